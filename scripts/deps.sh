@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs the Debian packages the build needs when they are missing.
+#   scripts/deps.sh          the library, its tests and examples
+#   scripts/deps.sh bench    and Google Benchmark
+#   scripts/deps.sh fuzz     and clang with its fuzzer runtime
+set -e
+packages="cmake g++ make pkg-config libicu-dev libgtest-dev"
+for extra in "$@"; do
+  case "$extra" in
+    bench) packages="$packages libbenchmark-dev" ;;
+    fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+  esac
+done
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing" >&2
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
