@@ -7,8 +7,13 @@
 #include "SSStatus.h"
 
 // --- foundation: lists, strings, character sets, length units ---
+#include "foundation/DSSList.h"
+#include "foundation/DTwip.h"
+#include "foundation/DDimension.h"
 
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
+#include "model/DCoord.h"
+#include "model/DLocationCoord.h"
 
 // --- formula: tokens, streams, formula cells ---
 
