@@ -13,6 +13,8 @@
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormat.h"
+#include "format/DFormatList.h"
 
 // --- numfmt: number formats ---
 
