@@ -19,6 +19,8 @@
 // --- numfmt: number formats ---
 
 // --- mapping: relational databases, font database ---
+#include "mapping/DRelation.h"
+#include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
 
