@@ -18,10 +18,14 @@
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormat.h"
+#include "format/DFormatList.h"
 
 // --- numfmt: number formats ---
 
 // --- mapping: relational databases, font database ---
+#include "mapping/DRelation.h"
+#include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
 
