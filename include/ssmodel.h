@@ -18,6 +18,8 @@
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
 
