@@ -28,5 +28,8 @@
 #include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
+#include "settings/DMargins.h"
+#include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
