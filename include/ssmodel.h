@@ -7,6 +7,8 @@
 #include "SSStatus.h"
 
 // --- foundation: lists, strings, character sets, length units ---
+#include "foundation/DCharMapPkg.h"
+#include "foundation/DString.h"
 
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
 
