@@ -9,16 +9,25 @@
 // --- foundation: lists, strings, character sets, length units ---
 #include "foundation/DCharMapPkg.h"
 #include "foundation/DString.h"
+#include "foundation/DSSList.h"
+#include "foundation/DTwip.h"
+#include "foundation/DDimension.h"
 
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
+#include "model/DCoord.h"
+#include "model/DLocationCoord.h"
 
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormat.h"
+#include "format/DFormatList.h"
 
 // --- numfmt: number formats ---
 
 // --- mapping: relational databases, font database ---
+#include "mapping/DRelation.h"
+#include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
 
