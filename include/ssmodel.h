@@ -7,6 +7,8 @@
 #include "SSStatus.h"
 
 // --- foundation: lists, strings, character sets, length units ---
+#include "foundation/DCharMapPkg.h"
+#include "foundation/DString.h"
 #include "foundation/DSSList.h"
 #include "foundation/DTwip.h"
 #include "foundation/DDimension.h"
