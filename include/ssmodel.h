@@ -31,6 +31,7 @@
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
 #include "settings/DMargins.h"
+#include "settings/DDocInfo.h"
 #include "settings/DPageBreakList.h"
 #include "settings/DSplitInfo.h"
 
