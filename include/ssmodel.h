@@ -7,6 +7,8 @@
 #include "SSStatus.h"
 
 // --- foundation: lists, strings, character sets, length units ---
+#include "foundation/DCharMapPkg.h"
+#include "foundation/DString.h"
 #include "foundation/DSSList.h"
 #include "foundation/DTwip.h"
 #include "foundation/DDimension.h"
@@ -30,6 +32,8 @@
 #include "formula/DFormulaCell.h"
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
 
@@ -40,5 +44,9 @@
 #include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
+#include "settings/DMargins.h"
+#include "settings/DDocInfo.h"
+#include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
