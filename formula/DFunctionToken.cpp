@@ -112,9 +112,11 @@ DToken* DFunctionToken::Negate() const
     if (type == KPL_ADD || type == KPL_SUB) {
         DFunctionToken* negated = static_cast<DFunctionToken*>(Clone());
         for (long i = 0; i < 2 && i < negated->GetNumArgs(); ++i) {
-            DToken* operand = negated->args[i].get();
-            if (operand == nullptr)
+            if (!args[i]) {  // an absent operand stays absent
+                negated->args[i].reset();
                 continue;
+            }
+            DToken* operand = negated->args[i].get();
             DToken* minus = operand->Negate();
             negated->args[i].reset(minus);
             if (minus != nullptr)

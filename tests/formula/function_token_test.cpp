@@ -184,7 +184,8 @@ TEST(FunctionWalk, YieldsArgumentsBeforeTheirFunction)
 TEST(FunctionWalk, AnEmptySlotReceivesANoArgPlaceholder)
 {
     std::unique_ptr<DFunctionToken> f =
-        Fn(KPL_IF_FUNC, {Cell(0, 0).get(), nullptr, Fn(KPL_SUM_FUNC, {nullptr}).get()});
+        Fn(KPL_IF_FUNC, {Cell(0, 0).get(), nullptr, Slots(KPL_SUM_FUNC, 0).get()});
+    static_cast<DFunctionToken*>(f->GetArg(2))->SetNumArgs(1);  // SUM with one empty slot
     EXPECT_EQ(f->GetNumTokens(), 4);  // three slots and the one below SUM
     EXPECT_EQ(Walk(*f), (std::vector<std::string>{"A1", "\"*NO_ARG*\"", "\"*NO_ARG*\"", "SUM", "IF"}));
     ASSERT_NE(f->GetArg(1), nullptr);
@@ -221,7 +222,7 @@ TEST(FunctionCopy, DeepCopyClonesArgumentsAndMarksMissingOnes)
         EXPECT_EQ(copy.GetArg(i)->GetParentToken(), &copy);
     }
     EXPECT_EQ(copy.Validate(), SSR_INVALID_FORMULA);  // the missing argument shows
-    EXPECT_EQ(copy.Copy(nullptr), SSR_NULL_ARG);
+    EXPECT_EQ(copy.Copy(static_cast<const DFunctionToken*>(nullptr)), SSR_NULL_ARG);
     EXPECT_EQ(Show(&copy), "SUM(A1, #171, ADD(1, 2))");
 
     // Copying from a subtree of this very token.
@@ -288,7 +289,8 @@ TEST(FunctionRewrite, AddingAConstantFoldsIntoSumsAndDifferences)
          Fn(KPL_ADD, {Cell(0, 0).get(), Cell(1, 0).get(), Int(3).get()}), -3.0, "ADD(A1, B1)"},
         {"(A1 + 5) + 0.5", Fn(KPL_ADD, {Cell(0, 0).get(), Int(5).get()}), 0.5, "ADD(A1, 5.5f)"},
         {"(5) - 5 leaves the zero", Fn(KPL_ADD, {Int(5).get()}), -5.0, "0"},
-        {"(_ + 5) - 5 leaves the zero", Fn(KPL_ADD, {nullptr, Int(5).get()}), -5.0, "0"},
+        {"(_ + 5) - 5 leaves the marked missing operand", Fn(KPL_ADD, {nullptr, Int(5).get()}),
+         -5.0, "#171"},
         {"(A1 + 5) + 0", Fn(KPL_ADD, {Cell(0, 0).get(), Int(5).get()}), 0.0, "ADD(A1, 5)"},
     };
     for (Case& c : cases) {

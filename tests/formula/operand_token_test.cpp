@@ -53,7 +53,7 @@ TEST(ValueToken, AdjustingKeepsIntegersOnlyWhileTheyFitSixteenBits)
     const Case cases[] = {
         {false, 32767, 1, KPL_FLOAT, 32768},   {false, 5, 0.5, KPL_FLOAT, 5.5},
         {false, 5, -2, KPL_INT, 3},            {false, -32768, -1, KPL_FLOAT, -32769},
-        {false, 5, 70000, KPL_FLOAT, 70005},    {false, 70000, -69990, KPL_FLOAT, 10},
+        {false, 5, 70000, KPL_FLOAT, 70005},    {true, 70000, -69990, KPL_FLOAT, 10},
         {true, 2.5, 0.5, KPL_FLOAT, 3},        {false, -32767, -1, KPL_INT, -32768},
     };
     for (const Case& c : cases) {
