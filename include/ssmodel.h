@@ -29,7 +29,7 @@
 #include "formula/DFunctionToken.h"
 #include "formula/DTokenStream.h"
 #include "formula/DFormulaStream.h"
-//TMP#include "formula/DFormulaCell.h"
+#include "formula/DFormulaCell.h"
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
 #include "format/DFormatRun.h"
