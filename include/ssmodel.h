@@ -20,6 +20,8 @@
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
 
@@ -30,5 +32,9 @@
 #include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
+#include "settings/DMargins.h"
+#include "settings/DDocInfo.h"
+#include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
