@@ -22,6 +22,9 @@
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
+#include "format/ColorRep.h"
+#include "format/DColor.h"
+#include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
 
