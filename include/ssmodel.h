@@ -16,10 +16,17 @@
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
 #include "model/DCoord.h"
 #include "model/DLocationCoord.h"
+#include "model/DNote.h"
+#include "model/DCell.h"
+#include "model/DIntCell.h"
+#include "model/DValueCell.h"
+#include "model/DLabelCell.h"
 
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
 #include "format/ColorRep.h"
