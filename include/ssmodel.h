@@ -16,6 +16,11 @@
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
 #include "model/DCoord.h"
 #include "model/DLocationCoord.h"
+#include "model/DNote.h"
+#include "model/DCell.h"
+#include "model/DIntCell.h"
+#include "model/DValueCell.h"
+#include "model/DLabelCell.h"
 
 // --- formula: tokens, streams, formula cells ---
 
@@ -24,6 +29,9 @@
 #include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
+#include "format/ColorRep.h"
+#include "format/DColor.h"
+#include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
 
