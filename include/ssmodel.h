@@ -16,6 +16,11 @@
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
 #include "model/DCoord.h"
 #include "model/DLocationCoord.h"
+#include "model/DNote.h"
+#include "model/DCell.h"
+#include "model/DIntCell.h"
+#include "model/DValueCell.h"
+#include "model/DLabelCell.h"
 #include "model/DSSDimension.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
@@ -36,6 +41,9 @@
 #include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
+#include "format/ColorRep.h"
+#include "format/DColor.h"
+#include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
 
@@ -48,5 +56,6 @@
 #include "settings/DDocInfo.h"
 #include "settings/DPageBreakList.h"
 #include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
