@@ -106,17 +106,19 @@ TEST_F(FormulaCellAtB3, CopiesTakeTheInvalidMarkerButNotTheFlag)
     DFormulaCell assigned;
     assigned = cell;
     EXPECT_EQ(assigned.GetFormula()->GetNumTokens(), 1);
-    assigned = assigned;
+    DFormulaCell& same = assigned;
+    assigned = same;  // self-assignment changes nothing
     EXPECT_EQ(assigned.GetFormula()->GetNumTokens(), 1);
 }
 
 TEST_F(FormulaCellAtB3, DumpShowsTheResultAndTheFormulaTokens)
 {
-    const std::string tokens =
-        "  KPL_ADD( \n"
-        "  \tKPL_CELL : A1, \n"
-        "  \tKPL_INT : 2\n"
-        "  \t)\n";
+    // The formula's tokens as the stream dumps them behind an indent of `pad`.
+    auto tokensAt = [](const std::string& pad) {
+        return pad + "KPL_ADD( \n" + pad + "\tKPL_CELL : A1, \n" + pad + "\tKPL_INT : 2\n" +
+               pad + "\t)\n";
+    };
+    const std::string tokens = tokensAt("  ");
     EXPECT_EQ(sstest::DumpOf(cell),
               "<<********** Formula Cell Data **********>>\n" + CellPart(1) +
                   " Float Value: 0\n"
@@ -141,7 +143,7 @@ TEST_F(FormulaCellAtB3, DumpShowsTheResultAndTheFormulaTokens)
         c.set(cell);
         EXPECT_EQ(sstest::DumpOf(cell, 1),
                   " Formula Cell Data:\n" + CellPart(2) + " " + std::string(c.lines) +
-                      "  Formula Stream: \n " + tokens)
+                      "  Formula Stream: \n" + tokensAt("   "))
             << c.what;
     }
 }
