@@ -7,17 +7,42 @@
 #include "SSStatus.h"
 
 // --- foundation: lists, strings, character sets, length units ---
+#include "foundation/DCharMapPkg.h"
+#include "foundation/DString.h"
+#include "foundation/DSSList.h"
+#include "foundation/DTwip.h"
+#include "foundation/DDimension.h"
 
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
+#include "model/DCoord.h"
+#include "model/DLocationCoord.h"
+#include "model/DNote.h"
+#include "model/DCell.h"
+#include "model/DIntCell.h"
+#include "model/DValueCell.h"
+#include "model/DLabelCell.h"
 
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
+#include "format/DFormat.h"
+#include "format/DFormatList.h"
+#include "format/ColorRep.h"
+#include "format/DColor.h"
+#include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
 
 // --- mapping: relational databases, font database ---
+#include "mapping/DRelation.h"
+#include "mapping/DRelationalDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
+#include "settings/DMargins.h"
+#include "settings/DDocInfo.h"
+#include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
