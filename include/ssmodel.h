@@ -48,5 +48,6 @@
 #include "settings/DDocInfo.h"
 #include "settings/DPageBreakList.h"
 #include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
