@@ -29,6 +29,9 @@
 #include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
+#include "format/ColorRep.h"
+#include "format/DColor.h"
+#include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
 
@@ -41,5 +44,6 @@
 #include "settings/DDocInfo.h"
 #include "settings/DPageBreakList.h"
 #include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H
