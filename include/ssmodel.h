@@ -7,12 +7,21 @@
 #include "SSStatus.h"
 
 // --- foundation: lists, strings, character sets, length units ---
+#include "foundation/DCharMapPkg.h"
+#include "foundation/DString.h"
+#include "foundation/DSSList.h"
+#include "foundation/DTwip.h"
+#include "foundation/DDimension.h"
 
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
+#include "model/DCoord.h"
+#include "model/DLocationCoord.h"
 
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormat.h"
+#include "format/DFormatList.h"
 
 // --- numfmt: number formats ---
 
