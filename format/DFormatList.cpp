@@ -51,7 +51,7 @@ DFormat* DFormatList::AddFormatNonUnique(const DFormat* format) {
 
 DFormat* DFormatList::GetFormatByIndex(long index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
-    return m_records[static_cast<size_t>(index)];
+    return static_cast<DFormat*>(m_records.GetPos(index));
 }
 
 long DFormatList::GetIndexByID(long id) const {
@@ -72,19 +72,21 @@ long DFormatList::GetIndex(const DFormat* format) const {
         const long index = GetIndexByID(id);
         if (index != -1) return index;
     }
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records[i] == format) return static_cast<long>(i);
+    long position = 0;
+    for (void* p = m_records.GetFirst(); p != nullptr; p = m_records.Next(), ++position) {
+        if (p == format) return position;
     }
     return -1;
 }
 
-long DFormatList::GetCount() const { return static_cast<long>(m_records.size()); }
+long DFormatList::GetCount() const { return m_records.GetCount(); }
 
 void DFormatList::DumpData(std::ofstream& out, long depth, char* indent) {
     ssmodel_detail::IndentScope deeper(indent, depth);
-    for (size_t i = 0; i < m_records.size(); ++i) {
+    // By position: a record's dump may use the list while it runs.
+    for (long i = 0; i < GetCount(); ++i) {
         out << indent << "Format Index : (" << i << ") \n";
-        m_records[i]->DumpData(out, deeper.Depth(), indent);
+        GetFormatByIndex(i)->DumpData(out, deeper.Depth(), indent);
         ssmodel_detail::EndLine(out);
     }
 }
@@ -102,8 +104,9 @@ long DFormatList::AddIDListToMap(const DFormat* format, long index) {
 
 long DFormatList::FindEqual(const DFormat* format) const {
     // The stored record is the receiver: some record kinds compare asymmetrically.
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records[i]->IsEqual(format)) return static_cast<long>(i);
+    long position = 0;
+    for (void* p = m_records.GetFirst(); p != nullptr; p = m_records.Next(), ++position) {
+        if (static_cast<DFormat*>(p)->IsEqual(format)) return position;
     }
     return -1;
 }
@@ -112,19 +115,21 @@ DFormat* DFormatList::AppendClone(const DFormat* format) {
     DFormat* clone = format->Clone();
     if (clone == nullptr) return nullptr;
     const long position = GetCount();
-    m_records.push_back(clone);
+    m_records.Add(clone);
     clone->SetIndex(position);
     clone->SetParentList(this);
     return clone;
 }
 
 void DFormatList::Clear() {
-    for (DFormat* record : m_records) delete record;
-    m_records.clear();
+    for (void* p = m_records.GetFirst(); p != nullptr; p = m_records.Next()) delete static_cast<DFormat*>(p);
+    m_records.ClearList();
     m_idMap.clear();
 }
 
 void DFormatList::CopyFrom(const DFormatList& other) {
-    for (const DFormat* record : other.m_records) AppendClone(record);
+    for (void* p = other.m_records.GetFirst(); p != nullptr; p = other.m_records.Next()) {
+        AppendClone(static_cast<const DFormat*>(p));
+    }
     m_idMap = other.m_idMap;
 }

@@ -16,12 +16,22 @@
 // --- model: coordinates, cells, worksheets, ranges, workbook ---
 #include "model/DCoord.h"
 #include "model/DLocationCoord.h"
+#include "model/DNote.h"
+#include "model/DCell.h"
+#include "model/DIntCell.h"
+#include "model/DValueCell.h"
+#include "model/DLabelCell.h"
 
 // --- formula: tokens, streams, formula cells ---
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "format/DFormat.h"
 #include "format/DFormatList.h"
+#include "format/ColorRep.h"
+#include "format/DColor.h"
+#include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
 
@@ -32,5 +42,10 @@
 #include "mapping/DRelationalFontDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
+#include "settings/DMargins.h"
+#include "settings/DDocInfo.h"
+#include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
 
 #endif  // SSMODEL_SSMODEL_H

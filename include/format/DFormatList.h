@@ -5,10 +5,10 @@
 
 #include <fstream>
 #include <map>
-#include <vector>
 
 #include "SSExport.h"
 #include "format/DFormat.h"
+#include "foundation/DSSList.h"
 
 // Keeps one canonical clone of each distinct format record, in insertion order (a record's
 // index is its position and never changes), and resolves reader IDs to indexes.
@@ -68,7 +68,8 @@ private:
     // Replaces the contents by clones of `other`'s records and a copy of its map.
     void CopyFrom(const DFormatList& other);
 
-    std::vector<DFormat*> m_records;
+    // The records in index order, owned by this list; the cursor is only used internally.
+    mutable DSSList m_records;
     IDMap m_idMap;
 };
 

@@ -369,7 +369,8 @@ TEST_F(FormatListTest, CopyIsDeepAndRepointsTheClones) {
     EXPECT_EQ(assigned.GetCount(), 2);
     EXPECT_EQ(assigned.GetIndexByID(9), -1);
     EXPECT_EQ(AsTest(assigned.GetFormatByIndex(1))->Value(), 20);
-    assigned = assigned;
+    DFormatList& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.GetCount(), 2);
 }
 
