@@ -38,6 +38,8 @@
 // --- mapping: relational databases, font database ---
 #include "mapping/DRelation.h"
 #include "mapping/DRelationalDB.h"
+#include "mapping/DFontRelation.h"
+#include "mapping/DRelationalFontDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
 #include "settings/DMargins.h"
