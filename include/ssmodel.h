@@ -34,6 +34,10 @@
 #include "format/DColorPalette.h"
 
 // --- numfmt: number formats ---
+#include "numfmt/DNumFmt.h"
+#include "numfmt/DNumFmtMapper.h"
+#include "numfmt/FormatToken.h"
+#include "numfmt/WeightFormatPair.h"
 
 // --- mapping: relational databases, font database ---
 #include "mapping/DRelation.h"
