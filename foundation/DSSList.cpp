@@ -9,7 +9,7 @@ namespace {
 constexpr long kOk = 0;
 }  // namespace
 
-DSSList::DSSList() : first(nullptr), last(nullptr), current(nullptr) {}
+DSSList::DSSList() : first(nullptr), last(nullptr), current(nullptr), count(0) {}
 
 DSSList::~DSSList() { ClearList(); }
 
@@ -43,6 +43,7 @@ long DSSList::Add(void* p) {
     }
     last = e;
     current = e;
+    ++count;
     return kOk;
 }
 
@@ -61,6 +62,7 @@ long DSSList::Delete(void* p) {
     if (e == current) current = e->next;
     if (e == last) last = e->prev;
     FreeElement(e);
+    --count;
     return kOk;
 }
 
@@ -86,16 +88,13 @@ DSSList::element* DSSList::Find(const void* p) {
 }
 
 long DSSList::GetIndex() const {
+    if (current == nullptr) return count;
     long index = 0;
     for (const element* e = first; e != nullptr && e != current; e = e->next) ++index;
     return index;
 }
 
-long DSSList::GetCount() const {
-    long count = 0;
-    for (const element* e = first; e != nullptr; e = e->next) ++count;
-    return count;
-}
+long DSSList::GetCount() const { return count; }
 
 long DSSList::ClearList() {
     element* e = first;
@@ -107,6 +106,7 @@ long DSSList::ClearList() {
     first = nullptr;
     last = nullptr;
     current = nullptr;
+    count = 0;
     return kOk;
 }
 

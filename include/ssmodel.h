@@ -38,10 +38,16 @@
 #include "format/DTextAttr.h"
 
 // --- numfmt: number formats ---
+#include "numfmt/DNumFmt.h"
+#include "numfmt/DNumFmtMapper.h"
+#include "numfmt/FormatToken.h"
+#include "numfmt/WeightFormatPair.h"
 
 // --- mapping: relational databases, font database ---
 #include "mapping/DRelation.h"
 #include "mapping/DRelationalDB.h"
+#include "mapping/DFontRelation.h"
+#include "mapping/DRelationalFontDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
 #include "settings/DMargins.h"

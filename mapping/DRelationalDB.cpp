@@ -52,7 +52,7 @@ long DRelationalDB::SetDefault(long id) {
     return 0;
 }
 
-long DRelationalDB::GetDefault() { return defaultID_; }
+long DRelationalDB::GetDefault() const { return defaultID_; }
 
 long DRelationalDB::GetLastID() const { return lastID_; }
 

@@ -16,9 +16,9 @@
 class SSMODEL_API DColorPalette : public DSSList {
 public:
     // Reader indexes are below this limit.
-    static const unsigned long READER_INDEX_LIMIT = 32767;
+    static constexpr unsigned long READER_INDEX_LIMIT = 32767;
     // A writer palette holds at most this many colours (and at least 2).
-    static const unsigned long MAX_WRITER_PALETTE_SIZE = 32766;
+    static constexpr unsigned long MAX_WRITER_PALETTE_SIZE = 32766;
 
     // No entries, no writer palette.
     DColorPalette();

@@ -85,6 +85,7 @@ private:
     element* first;
     element* last;
     element* current;
+    long count;
 };
 
 #endif  // SSMODEL_FOUNDATION_DSSLIST_H

@@ -28,9 +28,9 @@ class SSMODEL_API DString {
 public:
     // Empty text of type TYPE_WIN_ANSI.
     DString();
-    // TYPE_WIN_ANSI text: the bytes of `s` up to its NUL; `s` must not be null.
+    // TYPE_WIN_ANSI text: the bytes of `s` up to its NUL (empty for a null `s`).
     DString(const char* s);
-    // TYPE_UNICODE text: the units of `s` up to its 0 unit; `s` must not be null.
+    // TYPE_UNICODE text: the units of `s` up to its 0 unit (empty for a null `s`).
     DString(const unsigned short* s);
     // TYPE_WIN_ANSI text: all bytes of `s`.
     DString(std::string s);
@@ -80,15 +80,17 @@ public:
     const char* GetString() const;
     // The wide buffer, whatever the type; never null.
     const unsigned short* GetWideString() const;
-    // Converts the string in place to `type`, then returns the narrow buffer.
+    // Converts the string in place to `type`, then returns the narrow buffer (empty when
+    // `type` is TYPE_UNICODE, whose text is in the wide buffer).
     const char* GetString(long type);
-    // Converts the string in place to TYPE_UNICODE (or `type`), then returns the wide buffer.
+    // Converts the string in place to `type`, then returns the wide buffer (empty unless
+    // `type` is TYPE_UNICODE).
     const unsigned short* GetWideString(long type);
-    // As GetString(long) to the package's destination type through `pkg` (not null), whose
-    // source type is set to this string's type.
+    // As GetString(long) to the package's destination type through `pkg`, whose source type
+    // is set to this string's type; a null `pkg` converts nothing.
     const char* GetString(DCharMapPkg* pkg);
-    // As GetWideString(long) to the package's destination type through `pkg` (not null),
-    // whose source type is set to this string's type.
+    // As GetWideString(long) to the package's destination type through `pkg`, whose source
+    // type is set to this string's type; a null `pkg` converts nothing.
     const unsigned short* GetWideString(DCharMapPkg* pkg);
     // Converts the string in place to `type`; returns 0. A failed conversion leaves it empty.
     long SetType(long type);

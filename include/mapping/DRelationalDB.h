@@ -29,7 +29,7 @@ public:
     // Stores the ID answered when an ID cannot be resolved, unchecked; returns 0.
     long SetDefault(long id);
     // The ID answered when an ID cannot be resolved.
-    long GetDefault();
+    long GetDefault() const;
     // The highest ID of the table; -1 while the table is not set up.
     long GetLastID() const;
     // Stores a clone of rel at id, replacing any relation there; returns 0. Refuses an id

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "SSStatus.h"
@@ -244,6 +246,119 @@ TEST(DSSListDerived, ADerivedListDeletedThroughTheBaseFreesEverything) {
     for (int i = 0; i < 4; ++i) list->Add(new int(i));
     EXPECT_EQ(list->GetCount(), 4);
     list.reset();  // leaks or double deletes show under the sanitizers
+}
+
+// The list against a vector with a cursor index, under random operations on a small pool
+// of objects (so duplicates and absent pointers occur): every result, the cursor and the
+// contents agree after each step.
+TEST(DSSListModel, RandomOperationsMatchAVectorWithACursor) {
+    int pool[5] = {0, 1, 2, 3, 4};
+    std::mt19937 random(12345);
+    DSSList list;
+    std::vector<void*> model;
+    long cursor = -1;  // -1: no cursor
+    auto find = [&](void* p) {
+        const auto it = std::find(model.begin(), model.end(), p);
+        return it == model.end() ? -1L : static_cast<long>(it - model.begin());
+    };
+    for (int step = 0; step < 4000; ++step) {
+        void* p = &pool[random() % 5];
+        void* q = &pool[random() % 5];
+        const long size = static_cast<long>(model.size());
+        const int op = static_cast<int>(random() % 11);
+        SCOPED_TRACE(testing::Message() << "step " << step << " op " << op);
+        switch (op) {
+            case 0:
+            case 1:
+                ASSERT_EQ(list.Add(p), 0);
+                model.push_back(p);
+                cursor = static_cast<long>(model.size()) - 1;
+                break;
+            case 2: {
+                const long at = find(p);
+                ASSERT_EQ(list.Delete(p), at < 0 ? 0x80220611L : 0L);
+                if (at >= 0) {
+                    model.erase(model.begin() + at);
+                    if (cursor == at && at == static_cast<long>(model.size())) cursor = -1;
+                    else if (cursor > at) --cursor;
+                }
+                break;
+            }
+            case 3: {
+                const long at = find(p);
+                ASSERT_EQ(list.Replace(p, q), at < 0 ? 0x80220611L : 0L);
+                if (at >= 0) model[at] = q;
+                break;
+            }
+            case 4: {
+                const long i = static_cast<long>(random() % 8) - 1;
+                const bool inside = i >= 0 && i < size;
+                ASSERT_EQ(list.GetPos(i), inside ? model[i] : nullptr);
+                if (inside) cursor = i;
+                break;
+            }
+            case 5:
+                ASSERT_EQ(list.GetFirst(), size > 0 ? model.front() : nullptr);
+                cursor = size > 0 ? 0 : -1;
+                break;
+            case 6:
+                ASSERT_EQ(list.GetLast(), size > 0 ? model.back() : nullptr);
+                cursor = size > 0 ? size - 1 : -1;
+                break;
+            case 7:
+                if (cursor >= 0 && cursor + 1 < size) {
+                    ASSERT_EQ(list.Next(), model[++cursor]);
+                } else {
+                    ASSERT_EQ(list.Next(), nullptr);
+                }
+                break;
+            case 8:
+                if (cursor > 0) {
+                    ASSERT_EQ(list.Previous(), model[--cursor]);
+                } else {
+                    ASSERT_EQ(list.Previous(), nullptr);
+                }
+                break;
+            case 9: {
+                const DSSList::element* e = list.Find(p);
+                const long at = find(p);
+                ASSERT_EQ(e == nullptr, at < 0);
+                if (e != nullptr) {
+                    ASSERT_EQ(e->prev == nullptr, at == 0);
+                }
+                break;
+            }
+            case 10:
+                if (random() % 20 == 0) {
+                    ASSERT_EQ(list.ClearList(), 0);
+                    model.clear();
+                    cursor = -1;
+                }
+                break;
+        }
+        ASSERT_EQ(list.GetCount(), static_cast<long>(model.size()));
+        ASSERT_EQ(list.GetIndex(), cursor < 0 ? static_cast<long>(model.size()) : cursor);
+        ASSERT_EQ(list.GetCurrent(), cursor < 0 ? nullptr : model[cursor]);
+        // The records, followed from the first without moving the cursor, hold the model.
+        if (!model.empty()) {
+            const DSSList::element* e = list.Find(model.front());
+            ASSERT_EQ(e->prev, nullptr);
+            for (size_t i = 0; i < model.size(); ++i, e = e->next) {
+                ASSERT_NE(e, nullptr);
+                ASSERT_EQ(e->data, model[i]);
+                if (e->next != nullptr) {
+                    ASSERT_EQ(e->next->prev, e);
+                }
+            }
+            ASSERT_EQ(e, nullptr);
+        }
+    }
+    // Finally the contents in both directions.
+    std::vector<void*> forward, backward;
+    for (void* e = list.GetFirst(); e != nullptr; e = list.Next()) forward.push_back(e);
+    for (void* e = list.GetLast(); e != nullptr; e = list.Previous()) backward.insert(backward.begin(), e);
+    EXPECT_EQ(forward, model);
+    EXPECT_EQ(backward, model);
 }
 
 }  // namespace

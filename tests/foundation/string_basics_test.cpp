@@ -45,6 +45,15 @@ TEST(StringConstruction, FromNarrowWideAndStdString) {
     EXPECT_EQ(fromStd.GetNumberOfBytes(), 3);
 }
 
+TEST(StringConstruction, NullPointersGiveEmptyStrings) {
+    DString narrow(static_cast<const char*>(nullptr));
+    EXPECT_EQ(narrow.GetType(), TYPE_WIN_ANSI);
+    EXPECT_EQ(narrow.GetNumberOfBytes(), 0);
+    DString wide(static_cast<const unsigned short*>(nullptr));
+    EXPECT_EQ(wide.GetType(), TYPE_UNICODE);
+    EXPECT_EQ(wide.GetNumberOfChars(), 0);
+}
+
 TEST(StringConstruction, CopyTakesOnlyTheAuthoritativeBuffer) {
     DString s;
     ASSERT_EQ(s.SetString("stale", TYPE_CP850), 0);
@@ -62,7 +71,8 @@ TEST(StringConstruction, CopyTakesOnlyTheAuthoritativeBuffer) {
     EXPECT_EQ(Units(assigned), W(u"abc"));
     EXPECT_STREQ(assigned.GetString(), "");
 
-    assigned = assigned;  // self-assignment keeps the text
+    const DString& same = assigned;
+    assigned = same;  // self-assignment keeps the text
     EXPECT_EQ(Units(assigned), W(u"abc"));
 }
 
@@ -250,6 +260,8 @@ TEST(StringConversion, PackageFormsSetTheSourceTypeAndKeepTheDestination) {
     EXPECT_EQ(pkg.GetSrcType(), TYPE_UNICODE);
 
     EXPECT_EQ(s.SetType(static_cast<DCharMapPkg*>(nullptr)), 0x80220401);
+    EXPECT_STREQ(s.GetString(static_cast<DCharMapPkg*>(nullptr)), "\xE9");
+    EXPECT_EQ(s.GetWideString(static_cast<DCharMapPkg*>(nullptr))[0], 0);
     EXPECT_EQ(s.GetType(), TYPE_WIN_ANSI);
     EXPECT_EQ(Bytes(s), "\xE9");
 }
