@@ -44,6 +44,10 @@
 #include "format/ColorRep.h"
 #include "format/DColor.h"
 #include "format/DColorPalette.h"
+#include "format/DBorderLine.h"
+#include "format/DBorder.h"
+#include "format/DCellAttr.h"
+#include "format/DTextAttr.h"
 
 // --- numfmt: number formats ---
 #include "numfmt/DNumFmt.h"
