@@ -6,6 +6,7 @@
 
 #include "SSStatus.h"
 #include "TestUtil.h"
+#include "format/DFormatList.h"
 #include "numfmt/DNumFmt.h"
 
 namespace {
@@ -319,6 +320,38 @@ TEST(NumFmtRecordTest, DumpNestedWithoutIDs) {
               "\n"
               "   List of IDs : None\n"
               "  <<**********************>>\n");
+}
+
+// A format list keeps one record per distinct string and dumps it inside its own lines.
+TEST(NumFmtRecordTest, FormatListDeduplicatesByString) {
+    DFormatList list;
+    DNumFmt first = Format("0.00");
+    first.AddID(4);
+    DNumFmt same = Format("0.00");
+    same.AddID(9);
+    DNumFmt other = Format("0.00 ");
+    other.AddID(5);
+    DFormat* canonical = list.AddFormat(&first);
+    EXPECT_EQ(list.AddFormat(&same), canonical);
+    EXPECT_NE(list.AddFormat(&other), canonical);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetIndexByID(9), 0);
+    EXPECT_EQ(list.GetIndexByID(5), 1);
+    EXPECT_EQ(sstest::DumpOf(list, 0),
+              " Format Index : (0) \n"
+              " <<** NumFmt Data **>>\n"
+              "  0.00\n"
+              "\n"
+              "  List of IDs : 4, 9, \n"
+              " <<**********************>>\n"
+              "\n"
+              " Format Index : (1) \n"
+              " <<** NumFmt Data **>>\n"
+              "  0.00 \n"
+              "\n"
+              "  List of IDs : 5, \n"
+              " <<**********************>>\n"
+              "\n");
 }
 
 }  // namespace
