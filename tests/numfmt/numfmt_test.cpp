@@ -183,6 +183,7 @@ const EditCase kEditCases[] = {
     {NEG_COLOR, "0;[Blue]-0", "0;[Blue]-0"},
     {NEG_COLOR, "0.00", "0.00;[Red]0.00"},
     {NEG_COLOR, "", ";[Red]"},
+    {NEG_COLOR, "0;", "0;;[Red]0;"},             // a ';' at the very end opens no section
     {NEG_COLOR, "0;-0;\"zero\"", "0;[Red]-0;\"zero\""},
     {NEG_COLOR, "\"a;b\"0", "\"a;b\"0;[Red]\"a;b\"0"},
     // SetNoNegativeColor
@@ -201,6 +202,8 @@ const EditCase kEditCases[] = {
     {NEG_PARENS, "#,##0.00 [$EUR]", "#,##0.00 [$EUR]_);(#,##0.00 [$EUR])"},
     {NEG_PARENS, "0 \"(a;b)\"", "0 \"(a;b)\"_);(0 )\"(a;b)\""},
     {NEG_PARENS, "General", "General_);General"},  // padded, but no number to wrap
+    {NEG_PARENS, "0;", "0_);;(0);"},
+    {NEG_PARENS, "0_", "0__);(0)_"},              // the added ';' is swallowed by the skip
     // SetNoNegativeParens
     {NO_NEG_PARENS, "#,##0_);(#,##0)", "#,##0;#,##0"},
     {NO_NEG_PARENS, "0;\\(0\\)", "0;0"},
