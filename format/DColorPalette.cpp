@@ -2,8 +2,10 @@
 // mapping of reader colours onto writer colours.
 #include "format/DColorPalette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <utility>
 
 #include "SSStatus.h"
@@ -175,20 +177,22 @@ long DColorPalette::SetWriterPaletteSize(unsigned long size) {
         for (void* p = GetFirst(); p != nullptr; p = Next()) writer[k++] = static_cast<unsigned long>(AsEntry(p)->rgb);
     } else {
         // The most used colours first; the first in position order wins among equal counts.
+        // Counts do not change while choosing, so the choices are the candidates in a stable
+        // order of decreasing count.
+        std::vector<ColorRep*> candidates;
+        for (void* p = GetFirst(); p != nullptr; p = Next()) {
+            ColorRep* entry = AsEntry(p);
+            if (entry->status == ColorRep::ORIGINAL && entry->count >= 0) candidates.push_back(entry);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const ColorRep* a, const ColorRep* b) { return a->count > b->count; });
+        std::set<unsigned long> chosen;
         unsigned long k = 0;
-        while (k < n && k < c) {
-            ColorRep* best = nullptr;
-            for (void* p = GetFirst(); p != nullptr; p = Next()) {
-                ColorRep* entry = AsEntry(p);
-                if (entry->status != ColorRep::ORIGINAL || entry->count < 0) continue;
-                if (best == nullptr || entry->count > best->count) best = entry;
-            }
-            if (best == nullptr) break;
-            best->status = ColorRep::NOT_MAPPED;
-            const unsigned long rgb = static_cast<unsigned long>(best->rgb);
-            bool present = false;
-            for (unsigned long i = 0; i < k; ++i) present = present || writer[i] == rgb;
-            if (!present) writer[k++] = rgb;
+        for (size_t i = 0; i < candidates.size() && k < n; ++i) {
+            candidates[i]->status = ColorRep::NOT_MAPPED;
+            const unsigned long rgb = static_cast<unsigned long>(candidates[i]->rgb);
+            // A value already chosen is not added twice.
+            if (chosen.insert(rgb).second) writer[k++] = rgb;
         }
     }
 

@@ -21,8 +21,20 @@
 #include "model/DIntCell.h"
 #include "model/DValueCell.h"
 #include "model/DLabelCell.h"
+#include "model/DSSDimension.h"
+#include "model/DRange.h"
+#include "model/DRangeList.h"
 
 // --- formula: tokens, streams, formula cells ---
+#include "formula/DToken.h"
+#include "formula/DValueToken.h"
+#include "formula/DStringToken.h"
+#include "formula/DLocationToken.h"
+#include "formula/DArrayToken.h"
+#include "formula/DFunctionToken.h"
+#include "formula/DTokenStream.h"
+#include "formula/DFormulaStream.h"
+#include "formula/DFormulaCell.h"
 
 // --- format: format records, colours, borders, attributes, fonts, styles, runs ---
 #include "format/DFormatRun.h"
@@ -32,6 +44,10 @@
 #include "format/ColorRep.h"
 #include "format/DColor.h"
 #include "format/DColorPalette.h"
+#include "format/DBorderLine.h"
+#include "format/DBorder.h"
+#include "format/DCellAttr.h"
+#include "format/DTextAttr.h"
 
 // --- numfmt: number formats ---
 #include "numfmt/DNumFmt.h"

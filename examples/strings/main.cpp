@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     for (DString* s : {&price, &japanese, &frame, &cafe, &sjisFrame, &title}) s->DumpData(out, 0, indent);
     DCharMapPkg pkg;
     pkg.SetDstType(TYPE_CP850);
-    dosCafe.GetString(&pkg);  // the package remembers the source type of its last mapping
+    DString label(cafe);
+    label.GetString(&pkg);  // the package keeps the source type of its last mapping: Unicode
     pkg.DumpData(out, 0, indent);
     out.close();
 
