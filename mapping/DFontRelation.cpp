@@ -136,6 +136,8 @@ long DFontRelation::Copy(const DFontRelation* other) {
     return SS_OK;
 }
 
+long DFontRelation::Copy(std::nullptr_t) { return SSR_NULL_ARG; }
+
 DRelation* DFontRelation::Clone() const {
     DFontRelation* clone = new (std::nothrow) DFontRelation();
     if (clone != nullptr) clone->Copy(this);

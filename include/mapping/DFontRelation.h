@@ -3,6 +3,7 @@
 #ifndef SSMODEL_MAPPING_DFONTRELATION_H
 #define SSMODEL_MAPPING_DFONTRELATION_H
 
+#include <cstddef>
 #include <fstream>
 #include <memory>
 
@@ -82,6 +83,10 @@ public:
     // Copies the relation part, platform, character set, Mac ID, family and names of other;
     // returns 0x00220000. Refuses null with 0x00220401.
     long Copy(const DFontRelation* other);
+    // Given a plain DRelation (or a font relation as one), copies the relation part only.
+    using DRelation::Copy;
+    // A null pointer copies nothing; returns 0x00220401.
+    long Copy(std::nullptr_t);
     // A new DFontRelation equal to this one; the caller owns it.
     DRelation* Clone() const override;
     // Writes the relation lines, then the names, platform, character set, family and Mac ID.

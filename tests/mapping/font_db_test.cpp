@@ -123,6 +123,7 @@ TEST(FontRelation, CopyCloneAndCopyThroughTheBase) {
     source.SetWriterRelation(9);
 
     DFontRelation copied;
+    EXPECT_EQ(copied.Copy(nullptr), SSR_NULL_ARG);
     EXPECT_EQ(copied.Copy(static_cast<const DFontRelation*>(nullptr)), SSR_NULL_ARG);
     EXPECT_EQ(copied.Copy(&source), SS_OK);
     EXPECT_EQ(copied.Copy(&copied), SS_OK);
@@ -143,14 +144,18 @@ TEST(FontRelation, CopyCloneAndCopyThroughTheBase) {
         EXPECT_EQ(font->GetWriterRelation(), 9);
     }
 
-    // Copy called through the base copies only the relation part.
+    // Copy called through the base, or given a relation as a base, copies only the relation part.
     DFontRelation partial;
     DRelation& asBase = partial;
     EXPECT_EQ(asBase.Copy(&source), 0);
-    EXPECT_EQ(partial.GetRelative(), 2);
-    EXPECT_EQ(partial.GetWriterRelation(), 9);
-    EXPECT_EQ(partial.GetNumNames(), 0);
-    EXPECT_EQ(partial.GetMacID(), -1);
+    DFontRelation alsoPartial;
+    EXPECT_EQ(alsoPartial.Copy(static_cast<const DRelation*>(&source)), 0);
+    for (DFontRelation* font : {&partial, &alsoPartial}) {
+        EXPECT_EQ(font->GetRelative(), 2);
+        EXPECT_EQ(font->GetWriterRelation(), 9);
+        EXPECT_EQ(font->GetNumNames(), 0);
+        EXPECT_EQ(font->GetMacID(), -1);
+    }
 }
 
 TEST(FontRelationDump, RelationLinesIndentedTheRestNot) {
