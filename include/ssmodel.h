@@ -48,6 +48,7 @@
 #include "format/DBorder.h"
 #include "format/DCellAttr.h"
 #include "format/DTextAttr.h"
+#include "format/DFont.h"
 
 // --- numfmt: number formats ---
 #include "numfmt/DNumFmt.h"

@@ -303,7 +303,7 @@ bool LastUseOfIndexedEntry(DColorPalette& palette, long rgb) {
     return palette.DeleteColor(rgb) == SSR_COLOR_DELETED;
 }
 
-TEST(DTextAttrCopy, CopiesAndDestructionKeepPaletteUseCountsBalanced) {
+TEST(TextAttrCopy, CopiesAndDestructionKeepPaletteUseCountsBalanced) {
     DColorPalette palette;
     ASSERT_EQ(palette.SetColorAtIndex(2, static_cast<long>(kRed)), SS_OK);
     palette.AddColor(static_cast<long>(kRed));  // one use that outlives the records
