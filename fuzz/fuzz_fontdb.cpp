@@ -5,6 +5,7 @@
 // supported-font operations.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -239,6 +240,7 @@ std::vector<DString> Queries(const FileModel& model, FuzzedDataProvider& ops) {
 }
 
 std::string g_dir;
+int g_home = -1;  // the working directory the fuzzer was started in
 
 void RemoveDir() {
     std::remove((g_dir + "/KPL.kfd").c_str());
@@ -249,7 +251,8 @@ void RemoveDir() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char dir[] = "/tmp/ssmodel_fuzz_fontdb_XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+    g_home = open(".", O_RDONLY | O_DIRECTORY);
+    if (g_home < 0 || mkdtemp(dir) == nullptr) {
         std::perror("font database fuzzer: private working directory");
         std::abort();
     }
@@ -259,6 +262,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The database reads the file from the working directory: the private one, only while
+    // it is built, so that the fuzzer's own paths stay relative to where it was started.
+    FUZZ_CHECK(chdir(g_dir.c_str()) == 0);
     {
         std::FILE* file = std::fopen("KPL.kfd", "wb");
         FUZZ_CHECK(file != nullptr);
@@ -269,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!model.valid) model = BuiltIn();
 
     DRelationalFontDB db;
+    FUZZ_CHECK(fchdir(g_home) == 0);
     CheckFonts(db, model);
     {
         DRelationalFontDB copy(db);

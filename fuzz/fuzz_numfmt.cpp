@@ -163,11 +163,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         long status = 0x00220000;
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
             case 0: {
+                // Large counts go beyond the 32-bit length of a string, where they are refused;
+                // counts between are only slow.
                 const long places = in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(-2, 40)
-                                                     : in.ConsumeIntegral<int64_t>();
+                                    : in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(0, 5000)
+                                                       : in.ConsumeIntegral<int64_t>() | 0x100000000L;
                 status = format.SetPlaces(places);
                 FUZZ_CHECK(status == 0x00220000 || status == static_cast<long>(0x8022060C));
                 if (status != 0x00220000 || places < 0) FUZZ_CHECK(format.GetNumberFormatA() == before);
+                // Lengths stay in 32-bit range: a count beyond it can only leave the string alone.
+                if (places > 0x7FFFFFFFL) FUZZ_CHECK(format.GetNumberFormatA() == before);
                 if (status == 0x00220000 && places >= 0) {
                     // Giving the places again changes nothing more.
                     const std::string once = format.GetNumberFormatA();

@@ -435,6 +435,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         CheckInvariants(s);
         CheckInvariants(other);
+        // Appending a string to itself doubles it: keep the texts small enough to stay fast.
+        if (s.GetNumberOfBytes() > 4096) s.Empty();
     }
     Dump(strings[0]);
     Dump(strings[1]);
