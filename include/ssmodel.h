@@ -63,9 +63,15 @@
 #include "mapping/DRelationalFontDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
-#include "settings/DMargins.h"
+#include "settings/DCaption.h"
+#include "settings/DChart.h"
+#include "settings/DChartList.h"
+#include "settings/DChartSeries.h"
+#include "settings/DChartSeriesList.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
 #include "settings/DPageBreakList.h"
+#include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 
