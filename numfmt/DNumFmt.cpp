@@ -326,8 +326,11 @@ long DNumFmt::SetNegativeParens() {
         const std::string before = numberFormat;
         numberFormat += ';';
         numberFormat += before;
-        // The first ';' ends the positive section, also when the format ended in one.
+        // The first ';' ends the positive section, also when the format ended in one; when
+        // an unfinished token swallows the added ';', the new section still starts after it.
+        const long added = static_cast<long>(before.size()) + 1;
         second = SecondSectionStart();
+        if (second > added) second = added;
     }
     // Pad the positive section by the width of a ')', unless it is padded already.
     const long semicolon = second - 1;

@@ -6,6 +6,7 @@
 
 #include "SSStatus.h"
 #include "TestUtil.h"
+#include "format/DFormatList.h"
 #include "numfmt/DNumFmt.h"
 
 namespace {
@@ -182,6 +183,7 @@ const EditCase kEditCases[] = {
     {NEG_COLOR, "0;[Blue]-0", "0;[Blue]-0"},
     {NEG_COLOR, "0.00", "0.00;[Red]0.00"},
     {NEG_COLOR, "", ";[Red]"},
+    {NEG_COLOR, "0;", "0;;[Red]0;"},             // a ';' at the very end opens no section
     {NEG_COLOR, "0;-0;\"zero\"", "0;[Red]-0;\"zero\""},
     {NEG_COLOR, "\"a;b\"0", "\"a;b\"0;[Red]\"a;b\"0"},
     // SetNoNegativeColor
@@ -200,6 +202,8 @@ const EditCase kEditCases[] = {
     {NEG_PARENS, "#,##0.00 [$EUR]", "#,##0.00 [$EUR]_);(#,##0.00 [$EUR])"},
     {NEG_PARENS, "0 \"(a;b)\"", "0 \"(a;b)\"_);(0 )\"(a;b)\""},
     {NEG_PARENS, "General", "General_);General"},  // padded, but no number to wrap
+    {NEG_PARENS, "0;", "0_);;(0);"},
+    {NEG_PARENS, "0_", "0__);(0)_"},              // the added ';' is swallowed by the skip
     // SetNoNegativeParens
     {NO_NEG_PARENS, "#,##0_);(#,##0)", "#,##0;#,##0"},
     {NO_NEG_PARENS, "0;\\(0\\)", "0;0"},
@@ -319,6 +323,38 @@ TEST(NumFmtRecordTest, DumpNestedWithoutIDs) {
               "\n"
               "   List of IDs : None\n"
               "  <<**********************>>\n");
+}
+
+// A format list keeps one record per distinct string and dumps it inside its own lines.
+TEST(NumFmtRecordTest, FormatListDeduplicatesByString) {
+    DFormatList list;
+    DNumFmt first = Format("0.00");
+    first.AddID(4);
+    DNumFmt same = Format("0.00");
+    same.AddID(9);
+    DNumFmt other = Format("0.00 ");
+    other.AddID(5);
+    DFormat* canonical = list.AddFormat(&first);
+    EXPECT_EQ(list.AddFormat(&same), canonical);
+    EXPECT_NE(list.AddFormat(&other), canonical);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetIndexByID(9), 0);
+    EXPECT_EQ(list.GetIndexByID(5), 1);
+    EXPECT_EQ(sstest::DumpOf(list, 0),
+              " Format Index : (0) \n"
+              " <<** NumFmt Data **>>\n"
+              "  0.00\n"
+              "\n"
+              "  List of IDs : 4, 9, \n"
+              " <<**********************>>\n"
+              "\n"
+              " Format Index : (1) \n"
+              " <<** NumFmt Data **>>\n"
+              "  0.00 \n"
+              "\n"
+              "  List of IDs : 5, \n"
+              " <<**********************>>\n"
+              "\n");
 }
 
 }  // namespace
