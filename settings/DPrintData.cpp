@@ -178,6 +178,19 @@ constexpr WinPaperCode kWinPaperCodes[] = {
 constexpr long kWinPaperCodeCount = static_cast<long>(sizeof(kWinPaperCodes) / sizeof(kWinPaperCodes[0]));
 static_assert(kWinPaperCodeCount == 41, "the Windows paper codes are 1..41");
 
+// Both tables are looked up by position: row i of the paper table is type i, row i of the
+// code table is code i + 1.
+constexpr bool TablesInOrder() {
+    for (long i = 0; i < DPrintData::NUM_PAPER_TYPES; ++i) {
+        if (kPaperTable[i].type != i) return false;
+    }
+    for (long i = 0; i < kWinPaperCodeCount; ++i) {
+        if (kWinPaperCodes[i].code != i + 1) return false;
+    }
+    return true;
+}
+static_assert(TablesInOrder(), "the paper and code tables are in value order");
+
 // The Windows code of a paper type; 1 for a type that has none.
 long WinCodeOfPaperType(long type) {
     for (const WinPaperCode& row : kWinPaperCodes) {
