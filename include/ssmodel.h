@@ -24,6 +24,11 @@
 #include "model/DSSDimension.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
+#include "model/DDefaults.h"
+#include "model/DCellLine.h"
+#include "model/DWorksheet.h"
+#include "model/DWorksheetList.h"
+#include "model/DWorkbook.h"
 
 // --- formula: tokens, streams, formula cells ---
 #include "formula/DToken.h"
@@ -49,6 +54,8 @@
 #include "format/DCellAttr.h"
 #include "format/DTextAttr.h"
 #include "format/DFont.h"
+#include "format/DStyle.h"
+#include "format/DStyleMgr.h"
 
 // --- numfmt: number formats ---
 #include "numfmt/DNumFmt.h"
