@@ -1,4 +1,5 @@
 // The workbook, its worksheet list and the flattening of several sheets into one.
+#include "model/DCellLine.h"
 #include "model/DWorkbook.h"
 
 #include "SSStatus.h"
@@ -319,20 +320,112 @@ TEST_F(WorkbookTest, DumpWithLazyMembers) {
     DDefaults defaults;
     defaults.SetCellStyle(-1);
     book->SetDefaults(&defaults);
+    book->GetDocInfo()->SetTitle(DString("Figures"));
+    book->GetPrintData();
+    book->GetViewInfo();
+    book->GetRangeList();
     book->GetStyleMgr();
-    const std::string text = sstest::DumpOf(*book);
-    EXPECT_NE(text.find(" Protection : PROTECTED\n"), std::string::npos);
-    EXPECT_NE(text.find(" Traverse Direction : !!!ERROR - traverseDiretion contains an illegal value!!!\n"),
+    // Each member dumps itself one level down, in a fixed order, between the workbook's lines.
+    auto nested = [&](auto* member) {
+        return sstest::CaptureDump(
+            [&](std::ofstream& out, long depth, char* indent) { member->DumpData(out, depth, indent); }, 1);
+    };
+    const std::string expected = "<<********** WorkBook Data ***********>>\n"
+                                 " Protection : PROTECTED\n"
+                                 " Traverse Direction : !!!ERROR - traverseDiretion contains an illegal value!!!\n" +
+                                 nested(book->GetDocInfo()) + nested(book->GetPrintData()) +
+                                 nested(book->GetViewInfo()) + nested(book->GetDefaults()) +
+                                 nested(book->GetRangeList()) + nested(book->GetStyleMgr()) +
+                                 "\n\n ** The Color Palette **\n" + nested(book->GetColorPalette());
+    EXPECT_EQ(sstest::DumpOf(*book), expected);
+    EXPECT_EQ(nested(book->GetDefaults()),
+              "\n <<********** Defaults Data ***********>>\n"
+              "  ColWidth : UNDEFINED\n"
+              "  RowHeight : UNDEFINED\n"
+              "  Default Cell Style ID : UNDEFINED\n"
+              " <<************************************>>\n");
+}
+
+TEST_F(WorkbookTest, WorksheetDumpsAndCopies) {
+    auto book = WorkbookWithRows({0});
+    DWorksheet* sheet = book->GetWorksheetList()->GetWorksheet(0);
+    sheet->SetMaxCol(0);
+    DString name("Plan");
+    sheet->SetName(&name);
+    EXPECT_EQ(sstest::DumpOf(*sheet),
+              "<<********** Worksheet **********>>\n"
+              " Worksheet Name: Plan\n"
+              " Tab Color: Color : 0xffffffff  , Idx : UNDEFINED\n"
+              " The Sheet is NOT protected\n"
+              " **Print Data is UNDEFINED**\n"
+              " **View Info is UNDEFINED**\n"
+              " **Defaults are UNDEFINED**\n"
+              "\n"
+              "<<********** Maximum Row And Column ***********>>\n"
+              " Max Row: 0\n"
+              " Max Column: 0\n"
+              " EMPTY WORKSHEET\n\n");
+    sheet->SetMaxRow(3);
+    sheet->SetMaxCol(2);
+    sheet->SetType(5);
+    const std::string nested = sstest::DumpOf(*sheet, 1);
+    EXPECT_EQ(nested.substr(0, 13), " Worksheet:\n ");
+    EXPECT_NE(nested.find("  Worksheet type: OTHER - 5\n"), std::string::npos);
+    EXPECT_EQ(nested.find("<<***************************>>"), std::string::npos);
+    EXPECT_NE(sstest::DumpOf(*sheet).find("Worksheet type: OTHER - 5\n<<***************************>>\n\n"),
               std::string::npos);
-    EXPECT_NE(text.find("\n <<********** Defaults Data ***********>>\n"
-                        "  ColWidth : UNDEFINED\n"
-                        "  RowHeight : UNDEFINED\n"
-                        "  Default Cell Style ID : UNDEFINED\n"
-                        " <<************************************>>\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("\n <<******** Style Manager Data ********>>\n"), std::string::npos);
-    EXPECT_EQ(text.find("StyleManager Object is Undefined"), std::string::npos);
-    EXPECT_NE(text.find("DocInfo Object is Undefined"), std::string::npos);
+
+    // A copy owns its own settings: changing the source afterwards leaves it alone.
+    DDefaults defaults;
+    defaults.SetCellStyle(3);
+    sheet->SetDefaults(&defaults);
+    DWorksheet copy(*sheet);
+    ASSERT_NE(copy.GetDefaults(), nullptr);
+    EXPECT_NE(copy.GetDefaults(), sheet->GetDefaults());
+    sheet->GetDefaults()->SetCellStyle(8);
+    EXPECT_EQ(copy.GetDefaults()->GetCellStyle(), 3);
+    EXPECT_EQ(copy.GetChartList(), copy.GetChartList());
+    EXPECT_NE(copy.GetChartList(), sheet->GetChartList());
+    EXPECT_EQ(sheet->SetName(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->SetPrintData(nullptr), SSR_NULL_ARG_ERR);
+}
+
+TEST(Defaults, NegativeAndMissingSizesAreRefused) {
+    DDefaults defaults;
+    DTwip width(300);
+    EXPECT_EQ(defaults.SetColWidth(&width), SS_OK);
+    DTwip negative(-20);
+    EXPECT_EQ(defaults.SetColWidth(&negative), SSR_NEGATIVE_SIZE);
+    EXPECT_EQ(defaults.SetRowHeight(nullptr), SSR_NEGATIVE_SIZE);
+    EXPECT_EQ(defaults.GetColWidth()->GetTwips(), 300);
+    DTwip zero(0);
+    EXPECT_EQ(defaults.SetRowHeight(&zero), SS_OK);
+    EXPECT_EQ(defaults.GetRowHeight()->GetTwips(), 0);
+}
+
+TEST(CellLine, FieldsFlagsAndDump) {
+    DCellLine line;
+    EXPECT_EQ(line.SetSize(nullptr), SSR_NULL_ARG_ERR);
+    DTwip size(720);
+    line.SetSize(&size);
+    line.SetIndex(4);
+    line.SetDefaultStyle(2);
+    EXPECT_FALSE(line.IsHidden());
+    line.SetHidden();
+    EXPECT_TRUE(line.IsHidden());
+    line.SetNotHidden();
+    EXPECT_FALSE(line.IsHidden());
+    EXPECT_EQ(sstest::DumpOf(line),
+              "<<********** CellLine Data **********>>\n"
+              "Index: 4\n"
+              "Size: 720 twips\n"
+              "Default Style ID:2\n"
+              "<<***********************************>>\n\n");
+    EXPECT_EQ(sstest::DumpOf(line, 1),
+              " CellLine Data:\n"
+              " Index: 4\n"
+              " Size: 720 twips\n"
+              " Default Style ID:2\n");
 }
 
 }  // namespace
