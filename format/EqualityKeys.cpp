@@ -9,6 +9,7 @@
 #include "format/DCellAttr.h"
 #include "format/DColor.h"
 #include "format/DFont.h"
+#include "format/DStyle.h"
 #include "format/DTextAttr.h"
 
 namespace ssmodel_detail {
@@ -119,5 +120,16 @@ bool DFont::GetEqualityKey(EqualityKey* key) const {
     if (typeid(*this) != typeid(DFont)) return DFormat::GetEqualityKey(key);
     EqualityKeyBuilder keys(typeid(DFont));
     keys.Add(static_cast<std::uint64_t>(fontID_));
+    return keys.Finish(key);
+}
+
+bool DStyle::GetEqualityKey(EqualityKey* key) const {
+    if (typeid(*this) != typeid(DStyle)) return DFormat::GetEqualityKey(key);
+    // The name stays out of the keys: names compare through their string types.
+    EqualityKeyBuilder keys(typeid(DStyle));
+    keys.Add(static_cast<std::uint64_t>(border_));
+    keys.Add(static_cast<std::uint64_t>(numFmt_));
+    keys.Add(static_cast<std::uint64_t>(textAttr_));
+    keys.Add(static_cast<std::uint64_t>(cellAttr_));
     return keys.Finish(key);
 }
