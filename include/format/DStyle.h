@@ -49,6 +49,10 @@ public:
     // A copy of the style's name.
     DString GetName() const;
 
+protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
+
 private:
     long border_ = -1;
     long numFmt_ = -1;
