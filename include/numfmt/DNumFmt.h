@@ -116,6 +116,9 @@ public:
     long SetNoNegativeParens();
 
 protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
+
     // Fills token with the token at pos and returns the position just after it; at or past
     // the end (or before the start) the token is TOKEN_END with empty text and pos is returned.
     long GetNextTokenAt(long pos, FormatToken& token) const;
@@ -135,30 +138,52 @@ private:
     bool IsNumTokenChar(char c) const;
 
     // The token rules the dispatcher chooses from; each writes the pair and returns SS_OK.
+    // Quoted text through its closing quote, or to the end without one.
     long GetTextToken(long pos, LengthType& lengthType) const;
+    // '*' and the character it repeats.
     long GetRepeatToken(long pos, LengthType& lengthType) const;
+    // '.': subseconds, the start of a number, or a literal joining the literal after it.
     long GetDotToken(long pos, LengthType& lengthType) const;
+    // 'A' or 'a', with a directly following 'm' or 'M': the AM/PM marker.
     long GetTimeToken(long pos, LengthType& lengthType) const;
+    // 'E' or 'e', the next character and the tokens through the next number.
     long GetScientificToken(long pos, LengthType& lengthType) const;
+    // "General", or a lone literal 'G'.
     long GetGeneralToken(long pos, LengthType& lengthType) const;
+    // A run of 'M'.
     long GetMinuteToken(long pos, LengthType& lengthType) const;
+    // A bracket: currency, condition, elapsed time or colour; a lone '[' without ']'.
     long GetBracketToken(long pos, LengthType& lengthType) const;
+    // A backslash and the character it escapes.
     long GetCharToken(long pos, LengthType& lengthType) const;
+    // '_' and the character whose width it leaves.
     long GetSkipToken(long pos, LengthType& lengthType) const;
+    // A run of 'd': a day for one or two, a day name for more.
     long GetDayToken(long pos, LengthType& lengthType) const;
+    // A run of 'h'.
     long GetHourToken(long pos, LengthType& lengthType) const;
+    // A run of 'm'.
     long GetMonthToken(long pos, LengthType& lengthType) const;
+    // A run of 'q'.
     long GetQuaterToken(long pos, LengthType& lengthType) const;
+    // A run of 's'.
     long GetSecondToken(long pos, LengthType& lengthType) const;
+    // A run of 'y'.
     long GetYearToken(long pos, LengthType& lengthType) const;
+    // The run of number characters from a '0', '#' or '?'; length 0 for anything else.
     long GetNumberToken(long pos, LengthType& lengthType) const;
 
-    // Helpers of the rules and edits.
+    // The number of equal characters from pos on (at least 1).
     long RunLength(long pos) const;
+    // The length of the token at pos when it is a literal, else 0 (not for a '.').
     long LiteralLengthAt(long pos) const;
+    // The start of the second section; at or past the end when there is none.
     long SecondSectionStart() const;
+    // The end of the first number-or-currency token from `from` with '(' before it, or -1.
     long FindOpeningParen(long from, long& tokenStart) const;
+    // The length (1 or 2) of the ')' or "\)" after such a token from `from`, or 0.
     long FindClosingParen(long from, long& tokenEnd) const;
+    // SetPlaces for a count the caller has given; may throw on a count too large to store.
     long ApplySetPlaces(long places);
 
     std::string numberFormat;

@@ -5,6 +5,7 @@
 #include "format/DCellAttr.h"
 #include "format/DColor.h"
 #include "format/DColorPalette.h"
+#include "format/DFormatList.h"
 #include "mapping/DRelationalDB.h"
 #include "SSStatus.h"
 
@@ -415,6 +416,70 @@ TEST(BorderPalette, CopiesAndDestructionKeepUseCountsBalanced) {
         std::unique_ptr<DBorderLine> lineClone(line.Clone());
     }
     EXPECT_TRUE(LastUseOfIndexedEntry(palette, static_cast<long>(kRed)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Borders in a format list
+
+TEST(BorderList, DeduplicatesWithTheStoredRecordAsReceiver) {
+    DFormatList list;
+    DColor red = RgbColor(kRed);
+    DColor undefined;
+
+    DBorder redLeft;
+    redLeft.GetLeftBorder()->SetBorder(DBorderLine::THIN_SINGLE);
+    redLeft.GetLeftBorder()->SetColor(&red);
+    redLeft.AddID(1);
+    DFormat* stored = list.AddFormat(&redLeft);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(stored, &redLeft);
+
+    // Stored red line against a candidate whose colour is undefined: equal, merged.
+    DBorder undefinedLeft;
+    undefinedLeft.GetLeftBorder()->SetBorder(DBorderLine::THIN_SINGLE);
+    undefinedLeft.GetLeftBorder()->SetColor(&undefined);
+    undefinedLeft.AddID(2);
+    EXPECT_EQ(list.AddFormat(&undefinedLeft), stored);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetIndexByID(2), 0);
+
+    // Once the undefined colour is stored first, the red candidate no longer matches it.
+    DFormatList other;
+    other.AddFormat(&undefinedLeft);
+    EXPECT_NE(other.AddFormat(&redLeft), other.GetFormatByIndex(0));
+    EXPECT_EQ(other.GetCount(), 2);
+
+    // A candidate that only asked for its right side is another border.
+    DBorder plain;
+    plain.GetLeftBorder()->SetBorder(DBorderLine::THIN_SINGLE);
+    plain.GetLeftBorder()->SetColor(&red);
+    plain.GetRightBorder();
+    plain.AddID(3);
+    EXPECT_NE(list.AddFormat(&plain), stored);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST(BorderList, ListDumpNestsTheLinesThreeBlanksDeep) {
+    DFormatList list;
+    DBorder border;
+    border.GetTopBorder()->SetBorder(DBorderLine::THICK_DASH);
+    border.AddID(6);
+    list.AddFormat(&border);
+    EXPECT_EQ(sstest::DumpOf(list, 0),
+              " Format Index : (0) \n"
+              " <<** BORDER DATA **>>\n"
+              "  Left Border :\n"
+              "  ** Left Border Object is Undefined\n"
+              "  Right Border :\n"
+              "  ** Right Border Object is Undefined\n"
+              "  Top Border :\n"
+              "   Type : THICK_DASH\n"
+              "   **Border Color Object is Undefined\n"
+              "  Bottom Border :\n"
+              "  ** Bottom Border Object is Undefined\n"
+              "  List of IDs : 6, \n"
+              " <<**********************>>\n"
+              "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
