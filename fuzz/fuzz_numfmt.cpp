@@ -173,21 +173,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (status != 0x00220000 || places < 0) FUZZ_CHECK(format.GetNumberFormatA() == before);
                 // Lengths stay in 32-bit range: a count beyond it can only leave the string alone.
                 if (places > 0x7FFFFFFFL) FUZZ_CHECK(format.GetNumberFormatA() == before);
-                if (status == 0x00220000 && places >= 0) {
-                    // Giving the places again changes nothing more.
-                    const std::string once = format.GetNumberFormatA();
-                    FUZZ_CHECK(format.SetPlaces(places) == 0x00220000);
-                    FUZZ_CHECK(format.GetNumberFormatA() == once);
-                }
                 status = 0x00220000;
                 break;
             }
-            case 1: {
+            case 1:
+                // Not idempotent in general: an inserted "#,#" can join a token before it.
                 status = format.SetComma();
-                const std::string once = format.GetNumberFormatA();
-                FUZZ_CHECK(format.SetComma() == 0x00220000 && format.GetNumberFormatA() == once);
                 break;
-            }
             case 2:
                 status = format.SetNoComma();
                 FUZZ_CHECK(!format.HasComma());

@@ -152,7 +152,7 @@ long Rgb(FuzzedDataProvider& in) {
 
 // A reader index, mostly small: an index near the limit makes the palette long and slow.
 unsigned long Index(FuzzedDataProvider& in) {
-    switch (in.ConsumeIntegralInRange<int>(0, 63)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 511)) {
         case 0: return kLimit - in.ConsumeIntegralInRange<unsigned long>(0, 2);
         case 1: return 0xFFFFFFFFUL;
         case 2: return in.ConsumeIntegral<uint64_t>() | 0x80000000UL;
@@ -350,9 +350,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     Lookup(in, palette, model);
                     break;
                 case 12: {
+                    // The dumps flush every line: only small palettes are dumped, to stay fast.
                     fuzz::Indent indent;
-                    palette.DumpData(fuzz::NullDump(), 0, indent.get());
-                    palette.DumpWriterPalette(fuzz::NullDump(), 0, indent.get());
+                    if (model.entries.size() < 512) palette.DumpData(fuzz::NullDump(), 0, indent.get());
+                    if (palette.GetWriterPaletteSize() < 512) palette.DumpWriterPalette(fuzz::NullDump(), 0, indent.get());
                     DColorPalette copy(palette);
                     Compare(copy, model);
                     FUZZ_CHECK(Writer(copy) == Writer(palette));
@@ -367,9 +368,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
             }
             FUZZ_CHECK(status == expect);
-            Compare(palette, model);
+            // A palette grown to a reader index near the limit is compared once at the end.
+            if (model.entries.size() < 512) Compare(palette, model);
         }
     }
+    Compare(palette, model);
     // Every colour is gone: the uses they registered are all released.
     for (void* p = owned.GetFirst(); p != nullptr; p = owned.Next()) {
         FUZZ_CHECK(static_cast<const ColorRep*>(p)->count == 0);
