@@ -203,7 +203,7 @@ private:
         }
         if (c == '"') return StringLiteral();
         if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
-            if (g_ == FormulaGrammar::A1 && RowRangeAhead()) return Reference();
+            if (g_ == FormulaGrammar::A1 && RowRangeAhead()) return NameOrReference();
             return NumberLiteral();
         }
         if (c == '#') return ErrorLiteral();

@@ -98,7 +98,7 @@ Factory::Factory(ReaderState& state)
 
 Factory::~Factory() = default;
 
-import_sheet* Factory::append_sheet(sheet_t sheet_index, std::string_view name) {
+iface::import_sheet* Factory::append_sheet(sheet_t sheet_index, std::string_view name) {
     if (sheet_index != static_cast<sheet_t>(sheets_.size())) return nullptr;
     DWorksheet* ws = state_.workbook.GetWorksheetList()->NewWorksheet();
     DString n = Utf8ToDString(name);
@@ -108,12 +108,12 @@ import_sheet* Factory::append_sheet(sheet_t sheet_index, std::string_view name) 
     return sheets_.back().get();
 }
 
-import_sheet* Factory::get_sheet(std::string_view name) {
+iface::import_sheet* Factory::get_sheet(std::string_view name) {
     long i = state_.names.FindSheet(name);
     return i < 0 ? nullptr : sheets_[static_cast<size_t>(i)].get();
 }
 
-import_sheet* Factory::get_sheet(sheet_t sheet_index) {
+iface::import_sheet* Factory::get_sheet(sheet_t sheet_index) {
     if (sheet_index < 0 || sheet_index >= static_cast<sheet_t>(sheets_.size())) return nullptr;
     return sheets_[static_cast<size_t>(sheet_index)].get();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class DCell;
 class DFormatRunList;
 class DWorkbook;
 
@@ -48,7 +49,7 @@ struct ReaderState {
     void* progressData = nullptr;
 
     // Hands a cell to the sink, counting it; throws SinkStop when the sink refuses.
-    void Deliver(class DCell& cell, const DFormatRunList* runs);
+    void Deliver(DCell& cell, const DFormatRunList* runs);
 };
 
 // Days since 1970-01-01 of a proleptic Gregorian date.

@@ -125,6 +125,10 @@ void FormulaImport::commit() {
     } else if (resultKind_ == 3) {
         cell.SetValueBOOLEAN();
         cell.SetValue(value_);
+    } else {
+        // No cached result was given (the file may hold an error value): an empty text, so
+        // that no made-up number stands in for it.
+        cell.SetValue(DString());
     }
     DFormulaStream stream;
     FormulaPosition pos;
@@ -238,7 +242,7 @@ Sheet::Sheet(ReaderState& s, long i, DWorksheet* ws, NamedExpressions* names)
 
 Sheet::~Sheet() = default;
 
-import_named_expression* Sheet::get_named_expression() { return names_; }
+iface::import_named_expression* Sheet::get_named_expression() { return names_; }
 
 void Sheet::Touch(long row, long col) {
     if (row + 1 > maxRow_) {

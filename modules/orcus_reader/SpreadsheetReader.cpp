@@ -4,6 +4,7 @@
 #include "orcus_reader/Factory.h"
 #include "orcus_reader/ReaderState.h"
 #include "orcus_reader/ZipGuard.h"
+#include "sink/CellSink.h"
 
 #include <orcus/format_detection.hpp>
 #include <orcus/orcus_csv.hpp>
