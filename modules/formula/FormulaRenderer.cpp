@@ -141,7 +141,20 @@ private:
         return (v < 0 || v >= limit) ? -1 : static_cast<long>(v);
     }
 
+    // A reference any part of which lies outside the sheet is written as #REF! as a whole.
     void Location(DLocationToken* t, std::string& out) {
+        bool before = ok;
+        ok = true;
+        std::string ref;
+        LocationParts(t, ref);
+        if (ok) {
+            out += ref;
+            ok = before;
+        } else {
+            out += "#REF!";
+        }
+    }
+    void LocationParts(DLocationToken* t, std::string& out) {
         if (t->GetType() == KPL_NAMED_RANGE) {
             std::string name = ctx_ ? ctx_->NameOf(t->GetRangeIndex()) : std::string();
             if (name.empty()) { ok = false; out += "#NAME?"; return; }
