@@ -352,6 +352,8 @@ void Sheet::FlushLines() {
 
 // Text whose type the importer guesses (csv): a number, a logical value or a label.
 void Sheet::set_auto(row_t row, col_t col, std::string_view s) {
+    // The csv importer leaves the CR of a CRLF line end on the last field.
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
     std::string text(s);
     if (text.empty()) return;
     char* end = nullptr;
