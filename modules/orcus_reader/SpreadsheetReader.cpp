@@ -12,12 +12,16 @@
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xls_xml.hpp>
 #include <orcus/orcus_xlsx.hpp>
+#include <orcus/sax_parser.hpp>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace ssmod {
 namespace {
@@ -52,6 +56,38 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& why)
     data.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(&data[0], size)) {
         why = "read error";
+        return false;
+    }
+    return true;
+}
+
+// Checks that XML text is well formed: the SpreadsheetML importer reports its parse errors
+// only on standard error and carries on, so the reader parses the text once beforehand.
+class NestingCheck : public orcus::sax_handler {
+public:
+    void start_element(const orcus::sax::parser_element& e) { open_.emplace_back(e.ns, e.name); }
+    void end_element(const orcus::sax::parser_element& e) {
+        if (open_.empty() || open_.back() != std::make_pair(e.ns, e.name))
+            throw std::runtime_error("mismatched closing element");
+        open_.pop_back();
+    }
+    bool Closed() const { return open_.empty(); }
+
+private:
+    std::vector<std::pair<std::string_view, std::string_view>> open_;
+};
+
+bool WellFormedXml(const std::string& d, std::string& why) {
+    try {
+        NestingCheck check;
+        orcus::sax_parser<NestingCheck> parser(d.data(), d.size(), check);
+        parser.parse();
+        if (!check.Closed()) {
+            why = "the XML ends before its elements are closed";
+            return false;
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
         return false;
     }
     return true;
@@ -124,6 +160,7 @@ ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions& options, 
                                    : format == InputFormat::XLS_XML ? orcus::format_t::xls_xml
                                                                     : orcus::format_t::gnumeric;
         if (detected != expected) return damaged("its content is not of that format");
+        if (format == InputFormat::XLS_XML && !WellFormedXml(data, why)) return damaged(why);
     }
 
     ReaderState state(workbook, sink);
