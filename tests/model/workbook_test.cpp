@@ -3,7 +3,9 @@
 #include "model/DWorkbook.h"
 
 #include "SSStatus.h"
+#include "settings/DMargins.h"
 #include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,104 @@ TEST_F(WorkbookTest, FillDefaultsFallsBackToTheLastSheetWithDefaults) {
     }
     book->FillWorkbookPrintViewDefaults();
     EXPECT_EQ(book->GetDefaults()->GetCellStyle(), 11);
+}
+
+TEST_F(WorkbookTest, FillDefaultsCopiesOnlyTheChosenSheetsSettings) {
+    // Sheet 0 (no extent) has a split view and margins; sheet 1 (5 x 5) has neither. The
+    // workbook takes sheet 1's settings alone, nothing of sheet 0's.
+    auto book = WorkbookWithRows({0, 5});
+    DWorksheet* first = book->GetWorksheetList()->GetWorksheet(0);
+    DWorksheet* second = book->GetWorksheetList()->GetWorksheet(1);
+    second->SetMaxCol(5);
+    DSplitInfo split;
+    split.SetNumRowsFromTop(2);
+    DViewInfo splitView;
+    splitView.SetZoom(75);
+    splitView.SetSplitInfo(&split);
+    first->SetViewInfo(&splitView);
+    DViewInfo plainView;
+    plainView.SetZoom(150);
+    second->SetViewInfo(&plainView);
+    DMargins margins;
+    DPrintData withMargins;
+    withMargins.SetMargins(&margins);
+    first->SetPrintData(&withMargins);
+    DPrintData plainPrint;
+    plainPrint.SetNumOfCopies(3);
+    second->SetPrintData(&plainPrint);
+
+    book->FillWorkbookPrintViewDefaults();
+    EXPECT_EQ(book->GetViewInfo()->GetZoom(), 150);
+    EXPECT_EQ(book->GetViewInfo()->GetSplitInfo(), nullptr);
+    EXPECT_EQ(book->GetPrintData()->GetNumOfCopies(), 3);
+    EXPECT_EQ(book->GetPrintData()->GetMargins(), nullptr);
+}
+
+TEST_F(WorkbookTest, NewWorksheetOwnsCopiesOfItsSettings) {
+    auto book = WorkbookWithRows({0});
+    DWorksheet* sheet = book->GetWorksheetList()->GetWorksheet(0);
+    EXPECT_EQ(sheet->GetProtection(), DWorksheet::NOTPROTECTED);
+    EXPECT_EQ(sheet->GetType(), DWorksheet::WORKSHEET);
+    EXPECT_EQ(sheet->GetPrintData(), nullptr);
+    EXPECT_EQ(sheet->GetViewInfo(), nullptr);
+    EXPECT_EQ(sheet->GetDefaults(), nullptr);
+
+    DPrintData print;
+    print.SetNumOfCopies(2);
+    EXPECT_EQ(sheet->SetPrintData(&print), 0);
+    DPrintData* owned = sheet->GetPrintData();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_NE(owned, &print);
+    print.SetNumOfCopies(9);
+    EXPECT_EQ(sheet->GetPrintData()->GetNumOfCopies(), 2);
+    print.SetNumOfCopies(4);
+    EXPECT_EQ(sheet->SetPrintData(&print), 0);  // the same object takes the new copy
+    EXPECT_EQ(sheet->GetPrintData(), owned);
+    EXPECT_EQ(owned->GetNumOfCopies(), 4);
+
+    EXPECT_EQ(sheet->SetTabColor(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->SetViewInfo(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->SetDefaults(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->GetViewInfo(), nullptr);
+    EXPECT_EQ(sheet->GetDefaults(), nullptr);
+}
+
+TEST_F(WorkbookTest, WorksheetDumpWithAUnicodeNameAndItsSettings) {
+    auto book = WorkbookWithRows({26});
+    DWorksheet* sheet = book->GetWorksheetList()->GetWorksheet(0);
+    sheet->SetMaxCol(12);
+    sheet->SetType(DWorksheet::CHART);
+    sheet->SetProtection(DWorksheet::PROTECTED);
+    const unsigned short wide[] = {'Q', '1', 0};
+    DString name(wide);
+    sheet->SetName(&name);
+    DColor tab;
+    tab.SetRGB(0xA0B0C0);
+    sheet->SetTabColor(&tab);
+    DViewInfo view;
+    sheet->SetViewInfo(&view);
+    DDefaults defaults;
+    sheet->SetDefaults(&defaults);
+
+    auto nested = [](auto* member) {
+        return sstest::CaptureDump(
+            [&](std::ofstream& out, long depth, char* indent) { member->DumpData(out, depth, indent); }, 1);
+    };
+    // The name is dumped as a string below its label's line; the row and column counts
+    // follow the hexadecimal name bytes and colour, in decimal.
+    EXPECT_EQ(sstest::DumpOf(*sheet),
+              "<<********** Worksheet **********>>\n"
+              " Worksheet Name: \n" +
+                  nested(sheet->GetName()) + " Tab Color: " + nested(sheet->GetTabColor()) +
+                  " The Sheet is protected\n"
+                  " **Print Data is UNDEFINED**\n" +
+                  nested(sheet->GetViewInfo()) + nested(sheet->GetDefaults()) +
+                  "\n"
+                  "<<********** Maximum Row And Column ***********>>\n"
+                  " Max Row: 26\n"
+                  " Max Column: 12\n"
+                  " Worksheet type: CHART\n"
+                  "<<***************************>>\n\n");
 }
 
 TEST_F(WorkbookTest, SeparatorIsFourRows) { EXPECT_EQ(DWorkbook::NUM_ROWS_SHEET_SEPERATOR, 4); }
