@@ -248,6 +248,43 @@ TEST_F(WorkbookTest, WorksheetDumpWithAUnicodeNameAndItsSettings) {
                   "<<***************************>>\n\n");
 }
 
+TEST_F(WorkbookTest, WorksheetListDumpAtTopLevelAndNested) {
+    auto book = WorkbookWithRows({2, 0});
+    DWorksheetList* list = book->GetWorksheetList();
+    DString first("First");
+    list->GetWorksheet(0)->SetName(&first);
+    auto sheetAt = [&](long i, long depth) { return sstest::DumpOf(*list->GetWorksheet(i), depth); };
+    EXPECT_EQ(sstest::DumpOf(*list),
+              "*** Worksheet List ***\n" + sheetAt(0, 1) + sheetAt(1, 1) + "*************\n\n");
+    EXPECT_EQ(sstest::DumpOf(*list, 1), " Worksheet List:\n" + sheetAt(0, 2) + sheetAt(1, 2));
+    EXPECT_EQ(sheetAt(0, 1).substr(0, 36), " Worksheet:\n  Worksheet Name: First\n");
+}
+
+TEST_F(WorkbookTest, WorksheetListCopiesOwnTheirWorksheets) {
+    auto book = WorkbookWithRows({4, 9});
+    DWorksheetList* list = book->GetWorksheetList();
+    DDefaults defaults;
+    defaults.SetCellStyle(6);
+    list->GetWorksheet(1)->SetDefaults(&defaults);
+
+    DWorksheetList copy(*list);
+    DWorksheetList assigned;
+    assigned.NewWorksheet();
+    assigned = *list;
+    for (DWorksheetList* c : {&copy, &assigned}) {
+        ASSERT_EQ(c->GetNumOfWorksheets(), 2);
+        for (long i = 0; i < 2; ++i) EXPECT_NE(c->GetWorksheet(i), list->GetWorksheet(i));
+        EXPECT_EQ(c->GetWorksheet(0)->GetMaxRow(), 4);
+        EXPECT_EQ(c->GetWorksheet(1)->GetMaxRow(), 9);
+        ASSERT_NE(c->GetWorksheet(1)->GetDefaults(), nullptr);
+        EXPECT_NE(c->GetWorksheet(1)->GetDefaults(), list->GetWorksheet(1)->GetDefaults());
+    }
+    list->GetWorksheet(1)->GetDefaults()->SetCellStyle(8);
+    list->DeleteWorksheet(0);
+    EXPECT_EQ(copy.GetWorksheet(1)->GetDefaults()->GetCellStyle(), 6);
+    EXPECT_EQ(assigned.GetNumOfWorksheets(), 2);
+}
+
 TEST_F(WorkbookTest, SeparatorIsFourRows) { EXPECT_EQ(DWorkbook::NUM_ROWS_SHEET_SEPERATOR, 4); }
 
 // A block on `sheet` from (0, top) to (2, bottom).
