@@ -67,13 +67,34 @@ TEST_F(WorkbookTest, NewWorkbookAndItsServices) {
         for (long id = 0; id <= c.last; ++id) EXPECT_EQ(c.db->GetRelatedID(id), id);
         EXPECT_EQ(c.db->SetLastID(3), SSR_ALREADY_SET);
     }
-    // A writer that supports only thin and double lines gets the fallbacks.
-    DRelationalDB* lines = book->GetBorderLineRLDB();
-    lines->ClearSupported();
-    lines->WriterSupported(DBorderLine::THIN_SINGLE);
-    lines->WriterSupported(DBorderLine::DOUBLE);
-    EXPECT_EQ(lines->GetRelatedID(DBorderLine::DOUBLE), DBorderLine::DOUBLE);
-    EXPECT_EQ(lines->GetRelatedID(DBorderLine::THIN_SINGLE), DBorderLine::THIN_SINGLE);
+}
+
+TEST_F(WorkbookTest, NewWorkbookDatabasesFallBackToWhatAWriterSupports) {
+    auto book = NewWorkbook();
+    const struct {
+        const char* what;
+        DRelationalDB* db;
+        std::vector<long> supported;
+        long id;
+        long expected;
+    } cases[] = {
+        {"a supported line kind", book->GetBorderLineRLDB(), {1, 10}, 10, 10},
+        {"double falls back to thick, then thin", book->GetBorderLineRLDB(), {1}, 10, 1},
+        {"thick dash falls back through thin dash and dot", book->GetBorderLineRLDB(), {1}, 7, 1},
+        {"thick dot dash to thin dot dash", book->GetBorderLineRLDB(), {1, 4}, 8, 4},
+        {"double to its cousin extra thick", book->GetBorderLineRLDB(), {1, 9}, 10, 9},
+        {"no supported line: the default", book->GetBorderLineRLDB(), {5}, 2, 0},
+        {"wide underline to double", book->GetUnderlineRLDB(), {1, 2}, 5, 2},
+        {"double accounting to double, then single", book->GetUnderlineRLDB(), {1}, 4, 1},
+        {"single accounting to single", book->GetUnderlineRLDB(), {1}, 3, 1},
+        {"alignment 8 to its cousin bottom", book->GetAlignmentRLDB(), {4, 9}, 8, 9},
+        {"right without relative: the default general", book->GetAlignmentRLDB(), {4, 9}, 2, 4},
+    };
+    for (const auto& c : cases) {
+        c.db->ClearSupported();
+        for (long id : c.supported) c.db->WriterSupported(id);
+        EXPECT_EQ(c.db->GetRelatedID(c.id), c.expected) << c.what;
+    }
 }
 
 TEST_F(WorkbookTest, ExtentsOverSeveralSheets) {
