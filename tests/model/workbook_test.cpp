@@ -67,13 +67,34 @@ TEST_F(WorkbookTest, NewWorkbookAndItsServices) {
         for (long id = 0; id <= c.last; ++id) EXPECT_EQ(c.db->GetRelatedID(id), id);
         EXPECT_EQ(c.db->SetLastID(3), SSR_ALREADY_SET);
     }
-    // A writer that supports only thin and double lines gets the fallbacks.
-    DRelationalDB* lines = book->GetBorderLineRLDB();
-    lines->ClearSupported();
-    lines->WriterSupported(DBorderLine::THIN_SINGLE);
-    lines->WriterSupported(DBorderLine::DOUBLE);
-    EXPECT_EQ(lines->GetRelatedID(DBorderLine::DOUBLE), DBorderLine::DOUBLE);
-    EXPECT_EQ(lines->GetRelatedID(DBorderLine::THIN_SINGLE), DBorderLine::THIN_SINGLE);
+}
+
+TEST_F(WorkbookTest, NewWorkbookDatabasesFallBackToWhatAWriterSupports) {
+    auto book = NewWorkbook();
+    const struct {
+        const char* what;
+        DRelationalDB* db;
+        std::vector<long> supported;
+        long id;
+        long expected;
+    } cases[] = {
+        {"a supported line kind", book->GetBorderLineRLDB(), {1, 10}, 10, 10},
+        {"double falls back to thick, then thin", book->GetBorderLineRLDB(), {1}, 10, 1},
+        {"thick dash falls back through thin dash and dot", book->GetBorderLineRLDB(), {1}, 7, 1},
+        {"thick dot dash to thin dot dash", book->GetBorderLineRLDB(), {1, 4}, 8, 4},
+        {"double to its cousin extra thick", book->GetBorderLineRLDB(), {1, 9}, 10, 9},
+        {"no supported line: the default", book->GetBorderLineRLDB(), {5}, 2, 0},
+        {"wide underline to double", book->GetUnderlineRLDB(), {1, 2}, 5, 2},
+        {"double accounting to double, then single", book->GetUnderlineRLDB(), {1}, 4, 1},
+        {"single accounting to single", book->GetUnderlineRLDB(), {1}, 3, 1},
+        {"alignment 8 to its cousin bottom", book->GetAlignmentRLDB(), {4, 9}, 8, 9},
+        {"right without relative: the default general", book->GetAlignmentRLDB(), {4, 9}, 2, 4},
+    };
+    for (const auto& c : cases) {
+        c.db->ClearSupported();
+        for (long id : c.supported) c.db->WriterSupported(id);
+        EXPECT_EQ(c.db->GetRelatedID(c.id), c.expected) << c.what;
+    }
 }
 
 TEST_F(WorkbookTest, ExtentsOverSeveralSheets) {
@@ -246,6 +267,43 @@ TEST_F(WorkbookTest, WorksheetDumpWithAUnicodeNameAndItsSettings) {
                   " Max Column: 12\n"
                   " Worksheet type: CHART\n"
                   "<<***************************>>\n\n");
+}
+
+TEST_F(WorkbookTest, WorksheetListDumpAtTopLevelAndNested) {
+    auto book = WorkbookWithRows({2, 0});
+    DWorksheetList* list = book->GetWorksheetList();
+    DString first("First");
+    list->GetWorksheet(0)->SetName(&first);
+    auto sheetAt = [&](long i, long depth) { return sstest::DumpOf(*list->GetWorksheet(i), depth); };
+    EXPECT_EQ(sstest::DumpOf(*list),
+              "*** Worksheet List ***\n" + sheetAt(0, 1) + sheetAt(1, 1) + "*************\n\n");
+    EXPECT_EQ(sstest::DumpOf(*list, 1), " Worksheet List:\n" + sheetAt(0, 2) + sheetAt(1, 2));
+    EXPECT_EQ(sheetAt(0, 1).substr(0, 36), " Worksheet:\n  Worksheet Name: First\n");
+}
+
+TEST_F(WorkbookTest, WorksheetListCopiesOwnTheirWorksheets) {
+    auto book = WorkbookWithRows({4, 9});
+    DWorksheetList* list = book->GetWorksheetList();
+    DDefaults defaults;
+    defaults.SetCellStyle(6);
+    list->GetWorksheet(1)->SetDefaults(&defaults);
+
+    DWorksheetList copy(*list);
+    DWorksheetList assigned;
+    assigned.NewWorksheet();
+    assigned = *list;
+    for (DWorksheetList* c : {&copy, &assigned}) {
+        ASSERT_EQ(c->GetNumOfWorksheets(), 2);
+        for (long i = 0; i < 2; ++i) EXPECT_NE(c->GetWorksheet(i), list->GetWorksheet(i));
+        EXPECT_EQ(c->GetWorksheet(0)->GetMaxRow(), 4);
+        EXPECT_EQ(c->GetWorksheet(1)->GetMaxRow(), 9);
+        ASSERT_NE(c->GetWorksheet(1)->GetDefaults(), nullptr);
+        EXPECT_NE(c->GetWorksheet(1)->GetDefaults(), list->GetWorksheet(1)->GetDefaults());
+    }
+    list->GetWorksheet(1)->GetDefaults()->SetCellStyle(8);
+    list->DeleteWorksheet(0);
+    EXPECT_EQ(copy.GetWorksheet(1)->GetDefaults()->GetCellStyle(), 6);
+    EXPECT_EQ(assigned.GetNumOfWorksheets(), 2);
 }
 
 TEST_F(WorkbookTest, SeparatorIsFourRows) { EXPECT_EQ(DWorkbook::NUM_ROWS_SHEET_SEPERATOR, 4); }
