@@ -12,7 +12,12 @@ esac
 cd "$(dirname "$0")/.."
 scripts/deps.sh fuzz
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the fuzz programs: one per seed corpus.
+targets=""
+for corpus in fuzz/corpus/*/; do
+  targets="$targets fuzz_$(basename "$corpus")"
+done
+cmake --build --preset fuzz -j "$(nproc)" --target $targets
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
