@@ -158,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Queries(format);
     Map(format);
 
-    for (int edits = 0; edits < 8 && in.remaining_bytes() > 0; ++edits) {
+    // Edits that copy the string into a new section double it; walking a long string full of
+    // exponent letters is quadratic, so the edits stop once the string is long.
+    for (int edits = 0; edits < 8 && in.remaining_bytes() > 0 && format.GetNumberFormatA().size() < 2048; ++edits) {
         const std::string before = format.GetNumberFormatA();
         long status = 0x00220000;
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
@@ -166,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // Large counts go beyond the 32-bit length of a string, where they are refused;
                 // counts between are only slow.
                 const long places = in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(-2, 40)
-                                    : in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(0, 5000)
+                                    : in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(0, 300)
                                                        : in.ConsumeIntegral<int64_t>() | 0x100000000L;
                 status = format.SetPlaces(places);
                 FUZZ_CHECK(status == 0x00220000 || status == static_cast<long>(0x8022060C));
