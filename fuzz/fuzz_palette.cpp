@@ -280,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Model model;
     // Declared before the colours so that it outlives them.
     DColorPalette owned;
+    bool copiedLarge = false;
     {
         std::vector<std::unique_ptr<DColor>> colours(4);
         while (in.remaining_bytes() > 0) {
@@ -354,6 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     fuzz::Indent indent;
                     if (model.entries.size() < 512) palette.DumpData(fuzz::NullDump(), 0, indent.get());
                     if (palette.GetWriterPaletteSize() < 512) palette.DumpWriterPalette(fuzz::NullDump(), 0, indent.get());
+                    // Copies of a palette grown near the reader-index limit are slow: one per input.
+                    if (model.entries.size() >= 512 && copiedLarge) break;
+                    copiedLarge = copiedLarge || model.entries.size() >= 512;
                     DColorPalette copy(palette);
                     Compare(copy, model);
                     FUZZ_CHECK(Writer(copy) == Writer(palette));
