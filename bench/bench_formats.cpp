@@ -1,0 +1,85 @@
+// Adding format records to a style manager, the way a reader does: N distinct descriptions
+// of each kind, each followed by a repeat of an earlier one. The library's indexed lists
+// against the plain list that compares every candidate with every stored record.
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchRecords.h"
+#include "reference/ReferenceFormatList.h"
+
+namespace {
+
+typedef std::vector<std::unique_ptr<DFormat>> Sequence;
+
+// Built once per kind and size, outside the timed loops.
+const Sequence& SequenceOf(bench::RecordKind kind, long distinct) {
+    static std::map<std::pair<int, long>, Sequence> cache;
+    Sequence& sequence = cache[std::make_pair(static_cast<int>(kind), distinct)];
+    if (sequence.empty()) sequence = bench::ReaderSequence(kind, distinct);
+    return sequence;
+}
+
+DFormat* AddTo(DStyleMgr& styles, bench::RecordKind kind, DFormat* record) {
+    switch (kind) {
+        case bench::BORDER: return styles.AddBorder(static_cast<DBorder*>(record));
+        case bench::NUMBER_FORMAT: return styles.AddNumFmt(static_cast<DNumFmt*>(record));
+        case bench::TEXT_ATTR: return styles.AddTextAttr(static_cast<DTextAttr*>(record));
+        case bench::CELL_ATTR: return styles.AddCellAttr(static_cast<DCellAttr*>(record));
+        default: return styles.AddStyle(static_cast<DStyle*>(record));
+    }
+}
+
+void IndexedAdds(benchmark::State& state, bench::RecordKind kind) {
+    const long distinct = static_cast<long>(state.range(0));
+    const Sequence& sequence = SequenceOf(kind, distinct);
+    for (auto _ : state) {
+        DStyleMgr styles;
+        for (const auto& record : sequence) benchmark::DoNotOptimize(AddTo(styles, kind, record.get()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sequence.size()));
+    state.counters["distinct"] = static_cast<double>(distinct);
+}
+
+void PlainAdds(benchmark::State& state, bench::RecordKind kind) {
+    const long distinct = static_cast<long>(state.range(0));
+    const Sequence& sequence = SequenceOf(kind, distinct);
+    for (auto _ : state) {
+        reference::FormatList list;
+        for (const auto& record : sequence) benchmark::DoNotOptimize(list.AddFormat(record.get()));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sequence.size()));
+    state.counters["distinct"] = static_cast<double>(distinct);
+}
+
+void IndexedSizes(benchmark::internal::Benchmark* b) {
+    for (long n : {1000L, 6400L, 10000L, 64000L, 100000L}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+void PlainSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(6400);
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The plain list at 64,000 distinct records takes a minute per run: one run.
+void PlainLargeSize(benchmark::internal::Benchmark* b) { b->Arg(64000)->Iterations(1)->Unit(benchmark::kMillisecond); }
+
+}  // namespace
+
+BENCHMARK_CAPTURE(IndexedAdds, Border, bench::BORDER)->Apply(IndexedSizes);
+BENCHMARK_CAPTURE(IndexedAdds, NumFmt, bench::NUMBER_FORMAT)->Apply(IndexedSizes);
+BENCHMARK_CAPTURE(IndexedAdds, TextAttr, bench::TEXT_ATTR)->Apply(IndexedSizes);
+BENCHMARK_CAPTURE(IndexedAdds, CellAttr, bench::CELL_ATTR)->Apply(IndexedSizes);
+BENCHMARK_CAPTURE(IndexedAdds, Style, bench::STYLE)->Apply(IndexedSizes);
+BENCHMARK_CAPTURE(PlainAdds, Border, bench::BORDER)->Apply(PlainSizes);
+BENCHMARK_CAPTURE(PlainAdds, NumFmt, bench::NUMBER_FORMAT)->Apply(PlainSizes);
+BENCHMARK_CAPTURE(PlainAdds, TextAttr, bench::TEXT_ATTR)->Apply(PlainSizes);
+BENCHMARK_CAPTURE(PlainAdds, CellAttr, bench::CELL_ATTR)->Apply(PlainSizes);
+BENCHMARK_CAPTURE(PlainAdds, Style, bench::STYLE)->Apply(PlainSizes);
+BENCHMARK_CAPTURE(PlainAdds, CellAttr, bench::CELL_ATTR)->Apply(PlainLargeSize);
+
+BENCHMARK_MAIN();
