@@ -76,17 +76,15 @@ inline std::unique_ptr<DFormat> MakeRecord(RecordKind kind, long i) {
 }
 
 // A reader's records: every distinct one once, each followed by a repeat of an earlier one
-// (half the adds are duplicates). Every record carries the reader ID it was seen under.
-inline std::vector<std::unique_ptr<DFormat>> ReaderSequence(RecordKind kind, long distinct) {
+// (half the adds are duplicates). Gives the description of each add in order; the reader
+// builds each record right before adding it, under a reader ID of its own.
+inline std::vector<long> ReaderSequence(long distinct) {
     std::mt19937 rng(42);
-    std::vector<std::unique_ptr<DFormat>> sequence;
+    std::vector<long> sequence;
     sequence.reserve(static_cast<size_t>(distinct) * 2);
-    long id = 0;
     for (long i = 0; i < distinct; ++i) {
-        sequence.push_back(MakeRecord(kind, i));
-        sequence.back()->AddID(id++);
-        sequence.push_back(MakeRecord(kind, static_cast<long>(rng() % static_cast<unsigned long>(i + 1))));
-        sequence.back()->AddID(id++);
+        sequence.push_back(i);
+        sequence.push_back(static_cast<long>(rng() % static_cast<unsigned long>(i + 1)));
     }
     return sequence;
 }

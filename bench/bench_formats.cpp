@@ -1,5 +1,6 @@
 // Adding format records to a style manager, the way a reader does: N distinct descriptions
-// of each kind, each followed by a repeat of an earlier one. The library's indexed lists
+// of each kind, each followed by a repeat of an earlier one, each record built right before
+// it is added (the building is part of the measured time). The library's indexed lists
 // against the plain list that compares every candidate with every stored record.
 #include <map>
 #include <memory>
@@ -13,13 +14,11 @@
 
 namespace {
 
-typedef std::vector<std::unique_ptr<DFormat>> Sequence;
-
-// Built once per kind and size, outside the timed loops.
-const Sequence& SequenceOf(bench::RecordKind kind, long distinct) {
-    static std::map<std::pair<int, long>, Sequence> cache;
-    Sequence& sequence = cache[std::make_pair(static_cast<int>(kind), distinct)];
-    if (sequence.empty()) sequence = bench::ReaderSequence(kind, distinct);
+// Built once per size, outside the timed loops.
+const std::vector<long>& SequenceOf(long distinct) {
+    static std::map<long, std::vector<long>> cache;
+    std::vector<long>& sequence = cache[distinct];
+    if (sequence.empty()) sequence = bench::ReaderSequence(distinct);
     return sequence;
 }
 
@@ -35,10 +34,19 @@ DFormat* AddTo(DStyleMgr& styles, bench::RecordKind kind, DFormat* record) {
 
 void IndexedAdds(benchmark::State& state, bench::RecordKind kind) {
     const long distinct = static_cast<long>(state.range(0));
-    const Sequence& sequence = SequenceOf(kind, distinct);
+    const std::vector<long>& sequence = SequenceOf(distinct);
     for (auto _ : state) {
-        DStyleMgr styles;
-        for (const auto& record : sequence) benchmark::DoNotOptimize(AddTo(styles, kind, record.get()));
+        auto styles = std::make_unique<DStyleMgr>();
+        long id = 0;
+        for (long description : sequence) {
+            std::unique_ptr<DFormat> record = bench::MakeRecord(kind, description);
+            record->AddID(id++);
+            benchmark::DoNotOptimize(AddTo(*styles, kind, record.get()));
+        }
+        // Adding is measured, not freeing the records.
+        state.PauseTiming();
+        styles.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sequence.size()));
     state.counters["distinct"] = static_cast<double>(distinct);
@@ -46,10 +54,18 @@ void IndexedAdds(benchmark::State& state, bench::RecordKind kind) {
 
 void PlainAdds(benchmark::State& state, bench::RecordKind kind) {
     const long distinct = static_cast<long>(state.range(0));
-    const Sequence& sequence = SequenceOf(kind, distinct);
+    const std::vector<long>& sequence = SequenceOf(distinct);
     for (auto _ : state) {
-        reference::FormatList list;
-        for (const auto& record : sequence) benchmark::DoNotOptimize(list.AddFormat(record.get()));
+        auto list = std::make_unique<reference::FormatList>();
+        long id = 0;
+        for (long description : sequence) {
+            std::unique_ptr<DFormat> record = bench::MakeRecord(kind, description);
+            record->AddID(id++);
+            benchmark::DoNotOptimize(list->AddFormat(record.get()));
+        }
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sequence.size()));
     state.counters["distinct"] = static_cast<double>(distinct);

@@ -1,6 +1,7 @@
 // Registering and releasing reader colours, then looking them up as a writer does: the
 // library's indexed palette against the plain one that walks its entries for every call.
 // Sizes are (distinct colours, registrations), so that growth from N to 10 N shows.
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -45,9 +46,13 @@ template <class Palette>
 void Registrations(benchmark::State& state) {
     const Uses uses = MakeUses(static_cast<long>(state.range(0)), static_cast<long>(state.range(1)));
     for (auto _ : state) {
-        Palette palette;
-        Register(palette, uses);
+        auto palette = std::make_unique<Palette>();
+        Register(*palette, uses);
         benchmark::ClobberMemory();
+        // Registering is measured, not freeing the palette.
+        state.PauseTiming();
+        palette.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(1));
     state.counters["distinct"] = static_cast<double>(state.range(0));
