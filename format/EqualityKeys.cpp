@@ -118,6 +118,10 @@ bool DTextAttr::GetEqualityKey(EqualityKey* key) const {
 
 bool DFont::GetEqualityKey(EqualityKey* key) const {
     if (typeid(*this) != typeid(DFont)) return DFormat::GetEqualityKey(key);
+    // An unset font ID becomes the database's default ID when the font is asked for its name
+    // or relation, after it was stored: such a font gives no key, so it is compared with
+    // every candidate.
+    if (fontID_ == -1) return DFormat::GetEqualityKey(key);
     EqualityKeyBuilder keys(typeid(DFont));
     keys.Add(static_cast<std::uint64_t>(fontID_));
     return keys.Finish(key);

@@ -117,7 +117,9 @@ long DWorkbook::TotalCols() { return FoldExtent(GetWorksheetList(), ColsOf, Sum)
 namespace {
 
 // Gives `member` a copy of the first sheet's object that has a non-empty extent, or of the
-// last sheet's object when none has; leaves an existing member alone.
+// last sheet's object when none has; leaves an existing member alone. Each candidate is
+// copied into a fresh object, so nothing of an earlier sheet's object (margins, captions,
+// split info) survives in the copy of a later one.
 template <class T, class Get>
 void FillFromSheets(std::unique_ptr<T>& member, DWorksheetList* list, Get get) {
     if (member) return;
@@ -125,7 +127,7 @@ void FillFromSheets(std::unique_ptr<T>& member, DWorksheetList* list, Get get) {
         DWorksheet* sheet = static_cast<DWorksheet*>(p);
         T* source = get(*sheet);
         if (source == nullptr) continue;
-        if (!member) member = std::make_unique<T>();
+        member = std::make_unique<T>();
         member->Copy(source);
         if (sheet->GetMaxCol() > 0 && sheet->GetMaxRow() > 0) break;
     }

@@ -81,6 +81,8 @@ public:
     // Copies the size, a negative size becoming 0 twips; null changes nothing. Returns 0x00220000.
     long SetSize(const DTwip* size);
     // Returns the embedded size; the record keeps ownership.
+    DTwip* GetSize();
+    // Returns the embedded size, read-only.
     const DTwip* GetSize() const;
 
     // Makes the owned colour (created when absent) a copy of color, registering it with color's

@@ -198,6 +198,23 @@ TEST(StyleMgr, LookupsCreateNoListAndTheDumpSaysSo) {
               "\t** StyleList Object is Undefined\n");
 }
 
+TEST(StyleMgr, EqualRecordsJoinOneCanonicalRecordUnderBothIDs) {
+    DStyleMgr mgr;
+    DBorder a;
+    a.AddID(1);
+    DBorder b;
+    b.AddID(2);
+    DBorder* first = mgr.AddBorder(&a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, &a);  // the manager keeps its own clone
+    EXPECT_EQ(mgr.AddBorder(&b), first);
+    EXPECT_EQ(mgr.GetBorderList()->GetCount(), 1);
+    EXPECT_EQ(mgr.GetBorderIndexByID(1), 0);
+    EXPECT_EQ(mgr.GetBorderIndexByID(2), 0);
+    EXPECT_EQ(mgr.GetBorderByID(2), first);
+    EXPECT_EQ(mgr.GetBorderIndexByID(3), -1);
+}
+
 TEST(StyleMgr, DumpShowsThePresentLists) {
     DStyleMgr mgr;
     DStyle style;

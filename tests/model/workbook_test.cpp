@@ -3,7 +3,9 @@
 #include "model/DWorkbook.h"
 
 #include "SSStatus.h"
+#include "settings/DMargins.h"
 #include "settings/DPageBreakList.h"
+#include "settings/DSplitInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +67,34 @@ TEST_F(WorkbookTest, NewWorkbookAndItsServices) {
         for (long id = 0; id <= c.last; ++id) EXPECT_EQ(c.db->GetRelatedID(id), id);
         EXPECT_EQ(c.db->SetLastID(3), SSR_ALREADY_SET);
     }
-    // A writer that supports only thin and double lines gets the fallbacks.
-    DRelationalDB* lines = book->GetBorderLineRLDB();
-    lines->ClearSupported();
-    lines->WriterSupported(DBorderLine::THIN_SINGLE);
-    lines->WriterSupported(DBorderLine::DOUBLE);
-    EXPECT_EQ(lines->GetRelatedID(DBorderLine::DOUBLE), DBorderLine::DOUBLE);
-    EXPECT_EQ(lines->GetRelatedID(DBorderLine::THIN_SINGLE), DBorderLine::THIN_SINGLE);
+}
+
+TEST_F(WorkbookTest, NewWorkbookDatabasesFallBackToWhatAWriterSupports) {
+    auto book = NewWorkbook();
+    const struct {
+        const char* what;
+        DRelationalDB* db;
+        std::vector<long> supported;
+        long id;
+        long expected;
+    } cases[] = {
+        {"a supported line kind", book->GetBorderLineRLDB(), {1, 10}, 10, 10},
+        {"double falls back to thick, then thin", book->GetBorderLineRLDB(), {1}, 10, 1},
+        {"thick dash falls back through thin dash and dot", book->GetBorderLineRLDB(), {1}, 7, 1},
+        {"thick dot dash to thin dot dash", book->GetBorderLineRLDB(), {1, 4}, 8, 4},
+        {"double to its cousin extra thick", book->GetBorderLineRLDB(), {1, 9}, 10, 9},
+        {"no supported line: the default", book->GetBorderLineRLDB(), {5}, 2, 0},
+        {"wide underline to double", book->GetUnderlineRLDB(), {1, 2}, 5, 2},
+        {"double accounting to double, then single", book->GetUnderlineRLDB(), {1}, 4, 1},
+        {"single accounting to single", book->GetUnderlineRLDB(), {1}, 3, 1},
+        {"alignment 8 to its cousin bottom", book->GetAlignmentRLDB(), {4, 9}, 8, 9},
+        {"right without relative: the default general", book->GetAlignmentRLDB(), {4, 9}, 2, 4},
+    };
+    for (const auto& c : cases) {
+        c.db->ClearSupported();
+        for (long id : c.supported) c.db->WriterSupported(id);
+        EXPECT_EQ(c.db->GetRelatedID(c.id), c.expected) << c.what;
+    }
 }
 
 TEST_F(WorkbookTest, ExtentsOverSeveralSheets) {
@@ -146,6 +169,141 @@ TEST_F(WorkbookTest, FillDefaultsFallsBackToTheLastSheetWithDefaults) {
     }
     book->FillWorkbookPrintViewDefaults();
     EXPECT_EQ(book->GetDefaults()->GetCellStyle(), 11);
+}
+
+TEST_F(WorkbookTest, FillDefaultsCopiesOnlyTheChosenSheetsSettings) {
+    // Sheet 0 (no extent) has a split view and margins; sheet 1 (5 x 5) has neither. The
+    // workbook takes sheet 1's settings alone, nothing of sheet 0's.
+    auto book = WorkbookWithRows({0, 5});
+    DWorksheet* first = book->GetWorksheetList()->GetWorksheet(0);
+    DWorksheet* second = book->GetWorksheetList()->GetWorksheet(1);
+    second->SetMaxCol(5);
+    DSplitInfo split;
+    split.SetNumRowsFromTop(2);
+    DViewInfo splitView;
+    splitView.SetZoom(75);
+    splitView.SetSplitInfo(&split);
+    first->SetViewInfo(&splitView);
+    DViewInfo plainView;
+    plainView.SetZoom(150);
+    second->SetViewInfo(&plainView);
+    DMargins margins;
+    DPrintData withMargins;
+    withMargins.SetMargins(&margins);
+    first->SetPrintData(&withMargins);
+    DPrintData plainPrint;
+    plainPrint.SetNumOfCopies(3);
+    second->SetPrintData(&plainPrint);
+
+    book->FillWorkbookPrintViewDefaults();
+    EXPECT_EQ(book->GetViewInfo()->GetZoom(), 150);
+    EXPECT_EQ(book->GetViewInfo()->GetSplitInfo(), nullptr);
+    EXPECT_EQ(book->GetPrintData()->GetNumOfCopies(), 3);
+    EXPECT_EQ(book->GetPrintData()->GetMargins(), nullptr);
+}
+
+TEST_F(WorkbookTest, NewWorksheetOwnsCopiesOfItsSettings) {
+    auto book = WorkbookWithRows({0});
+    DWorksheet* sheet = book->GetWorksheetList()->GetWorksheet(0);
+    EXPECT_EQ(sheet->GetProtection(), DWorksheet::NOTPROTECTED);
+    EXPECT_EQ(sheet->GetType(), DWorksheet::WORKSHEET);
+    EXPECT_EQ(sheet->GetPrintData(), nullptr);
+    EXPECT_EQ(sheet->GetViewInfo(), nullptr);
+    EXPECT_EQ(sheet->GetDefaults(), nullptr);
+
+    DPrintData print;
+    print.SetNumOfCopies(2);
+    EXPECT_EQ(sheet->SetPrintData(&print), 0);
+    DPrintData* owned = sheet->GetPrintData();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_NE(owned, &print);
+    print.SetNumOfCopies(9);
+    EXPECT_EQ(sheet->GetPrintData()->GetNumOfCopies(), 2);
+    print.SetNumOfCopies(4);
+    EXPECT_EQ(sheet->SetPrintData(&print), 0);  // the same object takes the new copy
+    EXPECT_EQ(sheet->GetPrintData(), owned);
+    EXPECT_EQ(owned->GetNumOfCopies(), 4);
+
+    EXPECT_EQ(sheet->SetTabColor(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->SetViewInfo(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->SetDefaults(nullptr), SSR_NULL_ARG_ERR);
+    EXPECT_EQ(sheet->GetViewInfo(), nullptr);
+    EXPECT_EQ(sheet->GetDefaults(), nullptr);
+}
+
+TEST_F(WorkbookTest, WorksheetDumpWithAUnicodeNameAndItsSettings) {
+    auto book = WorkbookWithRows({26});
+    DWorksheet* sheet = book->GetWorksheetList()->GetWorksheet(0);
+    sheet->SetMaxCol(12);
+    sheet->SetType(DWorksheet::CHART);
+    sheet->SetProtection(DWorksheet::PROTECTED);
+    const unsigned short wide[] = {'Q', '1', 0};
+    DString name(wide);
+    sheet->SetName(&name);
+    DColor tab;
+    tab.SetRGB(0xA0B0C0);
+    sheet->SetTabColor(&tab);
+    DViewInfo view;
+    sheet->SetViewInfo(&view);
+    DDefaults defaults;
+    sheet->SetDefaults(&defaults);
+
+    auto nested = [](auto* member) {
+        return sstest::CaptureDump(
+            [&](std::ofstream& out, long depth, char* indent) { member->DumpData(out, depth, indent); }, 1);
+    };
+    // The name is dumped as a string below its label's line; the row and column counts
+    // follow the hexadecimal name bytes and colour, in decimal.
+    EXPECT_EQ(sstest::DumpOf(*sheet),
+              "<<********** Worksheet **********>>\n"
+              " Worksheet Name: \n" +
+                  nested(sheet->GetName()) + " Tab Color: " + nested(sheet->GetTabColor()) +
+                  " The Sheet is protected\n"
+                  " **Print Data is UNDEFINED**\n" +
+                  nested(sheet->GetViewInfo()) + nested(sheet->GetDefaults()) +
+                  "\n"
+                  "<<********** Maximum Row And Column ***********>>\n"
+                  " Max Row: 26\n"
+                  " Max Column: 12\n"
+                  " Worksheet type: CHART\n"
+                  "<<***************************>>\n\n");
+}
+
+TEST_F(WorkbookTest, WorksheetListDumpAtTopLevelAndNested) {
+    auto book = WorkbookWithRows({2, 0});
+    DWorksheetList* list = book->GetWorksheetList();
+    DString first("First");
+    list->GetWorksheet(0)->SetName(&first);
+    auto sheetAt = [&](long i, long depth) { return sstest::DumpOf(*list->GetWorksheet(i), depth); };
+    EXPECT_EQ(sstest::DumpOf(*list),
+              "*** Worksheet List ***\n" + sheetAt(0, 1) + sheetAt(1, 1) + "*************\n\n");
+    EXPECT_EQ(sstest::DumpOf(*list, 1), " Worksheet List:\n" + sheetAt(0, 2) + sheetAt(1, 2));
+    EXPECT_EQ(sheetAt(0, 1).substr(0, 36), " Worksheet:\n  Worksheet Name: First\n");
+}
+
+TEST_F(WorkbookTest, WorksheetListCopiesOwnTheirWorksheets) {
+    auto book = WorkbookWithRows({4, 9});
+    DWorksheetList* list = book->GetWorksheetList();
+    DDefaults defaults;
+    defaults.SetCellStyle(6);
+    list->GetWorksheet(1)->SetDefaults(&defaults);
+
+    DWorksheetList copy(*list);
+    DWorksheetList assigned;
+    assigned.NewWorksheet();
+    assigned = *list;
+    for (DWorksheetList* c : {&copy, &assigned}) {
+        ASSERT_EQ(c->GetNumOfWorksheets(), 2);
+        for (long i = 0; i < 2; ++i) EXPECT_NE(c->GetWorksheet(i), list->GetWorksheet(i));
+        EXPECT_EQ(c->GetWorksheet(0)->GetMaxRow(), 4);
+        EXPECT_EQ(c->GetWorksheet(1)->GetMaxRow(), 9);
+        ASSERT_NE(c->GetWorksheet(1)->GetDefaults(), nullptr);
+        EXPECT_NE(c->GetWorksheet(1)->GetDefaults(), list->GetWorksheet(1)->GetDefaults());
+    }
+    list->GetWorksheet(1)->GetDefaults()->SetCellStyle(8);
+    list->DeleteWorksheet(0);
+    EXPECT_EQ(copy.GetWorksheet(1)->GetDefaults()->GetCellStyle(), 6);
+    EXPECT_EQ(assigned.GetNumOfWorksheets(), 2);
 }
 
 TEST_F(WorkbookTest, SeparatorIsFourRows) { EXPECT_EQ(DWorkbook::NUM_ROWS_SHEET_SEPERATOR, 4); }

@@ -230,7 +230,10 @@ TEST_F(FilledChart, ChartListFramesItsChartsOneLevelDeeper) {
               std::string::npos);
     const std::string closing = "*************\n\n";
     EXPECT_EQ(text.substr(text.size() - closing.size()), closing);
-    EXPECT_EQ(sstest::DumpOf(list, 1).rfind(" Chart List:\n  Chart Data:\n", 0), 0u);
+    // Nested, the list starts with its short heading and writes no closing banner.
+    const std::string nested = sstest::DumpOf(list, 1);
+    EXPECT_EQ(nested.rfind(" Chart List:\n  Chart Data:\n", 0), 0u);
+    EXPECT_EQ(nested.find("*************"), std::string::npos);
 }
 
 TEST_F(FilledChart, CopiesOwnClonesOfFormulasAndSeries) {
