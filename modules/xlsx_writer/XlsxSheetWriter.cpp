@@ -108,9 +108,10 @@ bool XlsxSheetWriter::WriteLine(const XlsxCellRecord& line) {
     }
     long index = line.column;
     if (index < 0 || index > XlsxFormulaCheck::kMaxColumn) return Fail("column outside an xlsx sheet");
-    double chars = twips > 0 ? DTwip::TwipsToChars(static_cast<long>(twips)) : LXW_DEF_COL_WIDTH;
-    worksheet_set_column_opt(sheet_, static_cast<lxw_col_t>(index), static_cast<lxw_col_t>(index), chars, format,
-                             &options);
+    // An xlsx width is counted in pixels of the default font (15 twips a pixel at 96 dpi).
+    uint32_t pixels = twips > 0 ? static_cast<uint32_t>(twips / 15.0 + 0.5) : LXW_DEF_COL_WIDTH_PIXELS;
+    worksheet_set_column_pixels_opt(sheet_, static_cast<lxw_col_t>(index), static_cast<lxw_col_t>(index), pixels,
+                                    format, &options);
     return true;
 }
 

@@ -118,6 +118,10 @@ bool XlsxWriter::Open(const std::string& path) {
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) return OpenFail("cannot write '" + path + "': " + std::strerror(errno));
+    // The output gets the permissions of any new file, not the private ones of a temporary.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     close(fd);
     tempPath_ = name.data();
 

@@ -14,6 +14,8 @@
 #include "format/DColor.h"
 #include "format/DTextAttr.h"
 #include "formula/DToken.h"
+#include "model/DCoord.h"
+#include "model/DSSDimension.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
 #include "settings/DPrintData.h"
@@ -149,6 +151,30 @@ TEST_F(RoundTrip, SheetSettingsSurvive) {
     std::string book = sstest::ZipMember(out, "xl/workbook.xml");
     EXPECT_NE(std::string::npos, book.find("name=\"Data\""));
     EXPECT_NE(std::string::npos, book.find("name=\"Sums\""));
+}
+
+TEST_F(RoundTrip, MergedBlocksKeepTheirFirstCell) {
+    std::string out = dir.File("merged.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    DSSDimension block;
+    DCoord a, b;
+    a.SetSheet(1);
+    a.SetColumn(0);
+    a.SetRow(2);
+    b.SetSheet(1);
+    b.SetColumn(1);
+    b.SetRow(3);
+    block.SetStart(&a);
+    block.SetEnd(&b);
+    builder.Label(writer, 1, 2, 0, "merged");
+    ASSERT_EQ(0, writer.Merge(1, block));
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    EXPECT_NE(std::string::npos, sstest::ZipMember(out, "xl/worksheets/sheet2.xml").find("<mergeCell ref=\"A3:B4\"/>"));
+    LibreOffice office;
+    // Only the first cell of the block holds content.
+    EXPECT_EQ("2469,5\n15,\nmerged,\n", office.SheetsAsCsv(out)["Sums"]);
 }
 
 // Three sheets laid out on one: rows at the flattening's offsets, references moved with them.
