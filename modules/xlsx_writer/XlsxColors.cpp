@@ -1,5 +1,7 @@
 #include "xlsx_writer/XlsxColors.h"
 
+#include <xlsxwriter.h>
+
 #include "SSStatus.h"
 #include "format/DColor.h"
 #include "format/DColorPalette.h"
@@ -48,7 +50,9 @@ uint32_t XlsxColors::Resolve(DColor* color) {
         rgb = stored;
     }
     if (rgb == 0xFFFFFFFFul) return kNone;
-    return static_cast<uint32_t>(rgb & 0x00FFFFFFul);
+    rgb &= 0x00FFFFFFul;
+    // The xlsx library reads 0 as "no colour": black has a value of its own there.
+    return rgb == 0 ? static_cast<uint32_t>(LXW_COLOR_BLACK) : static_cast<uint32_t>(rgb);
 }
 
 }  // namespace ssxlsx

@@ -24,7 +24,8 @@ public:
     // Declares the writer palette (SetWriterPaletteSize) once; later calls do nothing.
     // Returns SS_OK, or the palette's refusal status.
     long Declare();
-    // The RGB value to write for `color` (0x00RRGGBB), or kNone for a null or undefined colour.
+    // The colour value to hand the xlsx library for `color` (0x00RRGGBB, black as the
+    // library's own black value), or kNone for a null or undefined colour.
     uint32_t Resolve(DColor* color);
 
 private:

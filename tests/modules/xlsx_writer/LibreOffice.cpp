@@ -25,8 +25,9 @@ const char kRegistry[] =
     "oor:op=\"fuse\"><value>0</value></prop></item>\n"
     "</oor:items>\n";
 
-// UTF-8, values as shown, every sheet into a file of its own.
-const char kCsvFilter[] = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
+// UTF-8, values as shown or raw, every sheet into a file of its own.
+const char kCsvShown[] = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
+const char kCsvRaw[] = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1";
 
 std::string Quote(const std::string& s) {
     std::string out = "'";
@@ -88,10 +89,10 @@ bool LibreOffice::Convert(const std::string& input, const std::string& filter, c
     return std::system(cmd.c_str()) == 0;
 }
 
-std::map<std::string, std::string> LibreOffice::SheetsAsCsv(const std::string& input) {
+std::map<std::string, std::string> LibreOffice::SheetsAsCsv(const std::string& input, bool asShown) {
     std::map<std::string, std::string> sheets;
     TempDir out;
-    if (!Convert(input, kCsvFilter, out.Path())) return sheets;
+    if (!Convert(input, asShown ? kCsvShown : kCsvRaw, out.Path())) return sheets;
     // One file per sheet, named "<input name>-<sheet name>.csv".
     std::string stem = input.substr(input.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));

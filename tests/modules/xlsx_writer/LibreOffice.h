@@ -37,9 +37,10 @@ public:
     // Converts `input` into the directory `outDir` with the given filter ("csv:..." or
     // "xlsx"); returns true when soffice succeeded.
     bool Convert(const std::string& input, const std::string& filter, const std::string& outDir);
-    // Converts a spreadsheet to one UTF-8 csv per sheet, values as shown, and returns the
-    // csv texts by sheet name (empty when the conversion failed).
-    std::map<std::string, std::string> SheetsAsCsv(const std::string& input);
+    // Converts a spreadsheet to one UTF-8 csv per sheet and returns the csv texts by sheet
+    // name (empty when the conversion failed). Values are written as their number formats
+    // show them, or, with `asShown` false, as the raw values.
+    std::map<std::string, std::string> SheetsAsCsv(const std::string& input, bool asShown = true);
 
 private:
     TempDir home_;

@@ -74,6 +74,11 @@ long WorkbookBuilder::AddStyle(long id, const StyleSpec& spec) {
     if (spec.bottomLine >= 0) {
         DBorder border;
         border.GetBottomBorder()->SetBorder(spec.bottomLine);
+        if (spec.lineRGB != 0xFFFFFFFFul) {
+            DColor c;
+            c.SetRGB(spec.lineRGB, palette);
+            border.GetBottomBorder()->SetColor(&c);
+        }
         border.AddID(id);
         mgr->AddBorder(&border);
         style.SetBorder(mgr->GetBorderIndexByID(id));

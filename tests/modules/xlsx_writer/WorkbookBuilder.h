@@ -18,6 +18,7 @@ struct StyleSpec {
     bool bold = false;
     unsigned long textRGB = 0xFFFFFFFFul;
     long bottomLine = -1;        // a DBorderLine kind
+    unsigned long lineRGB = 0xFFFFFFFFul;
     unsigned long fillRGB = 0xFFFFFFFFul;
     long underline = 0;          // a DTextAttr underline kind
     std::string numberFormat;    // empty: none

@@ -45,6 +45,7 @@ protected:
         builder.AddStyle(BOLD_RED, boldRed);
         StyleSpec doubleFill;
         doubleFill.bottomLine = DBorderLine::DOUBLE;
+        doubleFill.lineRGB = 0x000000;  // black, which the xlsx library spells apart
         doubleFill.fillRGB = 0xFFFF00;
         builder.AddStyle(DOUBLE_FILL, doubleFill);
         StyleSpec thousands;
@@ -114,7 +115,7 @@ TEST_F(RoundTrip, StylesAreWrittenAsXlsxFormats) {
     ASSERT_FALSE(styles.empty());
     EXPECT_NE(std::string::npos, styles.find("<b/>"));
     EXPECT_NE(std::string::npos, styles.find("<color rgb=\"FFFF0000\"/>"));
-    EXPECT_NE(std::string::npos, styles.find("<bottom style=\"double\">"));
+    EXPECT_NE(std::string::npos, styles.find("<bottom style=\"double\"><color rgb=\"FF000000\"/></bottom>"));
     EXPECT_NE(std::string::npos, styles.find("<fgColor rgb=\"FFFFFF00\"/>"));
     // "#,##0.00" is built-in 4; "yyyy-mm-dd" has no built-in and is written as it stands.
     EXPECT_NE(std::string::npos, styles.find("numFmtId=\"4\""));
