@@ -29,7 +29,9 @@
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
+#include "settings/DChartList.h"
 #include "settings/DPrintData.h"
+#include "xlsx_writer/XlsxCharts.h"
 #include "xlsx_writer/XlsxDocProperties.h"
 #include "xlsx_writer/XlsxFormatTable.h"
 #include "xlsx_writer/XlsxFormulaCheck.h"
@@ -399,7 +401,7 @@ void XlsxWriter::ApplySheetSettings(long sheet) {
     sheetWriter_->ApplyView(ws->GetViewInfo(), ws->GetPrintData());
     sheetWriter_->ApplyDefaults(ws->GetDefaults());
     sheetWriter_->ApplySheet(ws);
-    if (ws->GetChartList()->GetNumOfCharts() > 0) explain_.Lost("chart");
+    XlsxCharts(book_, &Context(), &explain_).Write(ws, sheet, sheet_);
 }
 
 void XlsxWriter::WriteNamedRanges() {
@@ -456,6 +458,11 @@ long XlsxWriter::Finish(DWorkbook& workbook) {
             sheetWriter_->ApplyView(workbook_->GetViewInfo(), workbook_->GetPrintData());
             sheetWriter_->ApplyDefaults(workbook_->GetDefaults());
             sheetWriter_->ApplySheet(workbook_->GetWorksheetList()->GetWorksheet(0));
+            for (long s = 0; s < count; ++s) {
+                DWorksheet* ws = workbook_->GetWorksheetList()->GetWorksheet(s);
+                long charts = ws != nullptr ? ws->GetChartList()->GetNumOfCharts() : 0;
+                for (long c = 0; c < charts; ++c) explain_.Lost("chart (one sheet)");
+            }
         }
     } else {
         for (long s = 0; ok && s < count; ++s) {

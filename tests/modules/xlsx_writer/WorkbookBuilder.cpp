@@ -40,6 +40,16 @@ void Place(DCell& cell, long sheet, long row, long col, long style) {
 
 }  // namespace
 
+DFormulaStream* ParseFormula(DWorkbook& book, long sheet, const std::string& a1) {
+    ssmod::WorkbookFormulaContext context(book);
+    ssmod::FormulaParser parser(&context);
+    ssmod::FormulaPosition pos;
+    pos.sheet = sheet;
+    DFormulaStream* stream = new DFormulaStream;
+    parser.Parse(a1, ssmod::FormulaGrammar::A1, pos, *stream);
+    return stream;
+}
+
 DWorksheet* WorkbookBuilder::AddSheet(const std::string& name, long maxRow, long maxCol) {
     DWorksheet* sheet = book_.GetWorksheetList()->NewWorksheet();
     DString n = ssmod::Utf8ToDString(name);

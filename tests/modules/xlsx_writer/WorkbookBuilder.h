@@ -11,7 +11,12 @@ class CellSink;
 }
 class DWorksheet;
 
+class DFormulaStream;
+
 namespace sstest {
+
+// A new formula stream (the caller owns it) holding `a1` parsed on sheet `sheet` of `book`.
+DFormulaStream* ParseFormula(DWorkbook& book, long sheet, const std::string& a1);
 
 // What one test style holds; unset parts are left out of the style.
 struct StyleSpec {

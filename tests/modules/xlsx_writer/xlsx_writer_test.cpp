@@ -13,11 +13,17 @@
 #include "format/DBorderLine.h"
 #include "format/DColor.h"
 #include "format/DTextAttr.h"
+#include "formula/DFormulaStream.h"
 #include "formula/DToken.h"
+#include "foundation/DString.h"
 #include "model/DCoord.h"
 #include "model/DSSDimension.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
+#include "settings/DChart.h"
+#include "settings/DChartList.h"
+#include "settings/DChartSeries.h"
+#include "settings/DChartSeriesList.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -176,6 +182,34 @@ TEST_F(RoundTrip, MergedBlocksKeepTheirFirstCell) {
     LibreOffice office;
     // Only the first cell of the block holds content.
     EXPECT_EQ("2469,5\n15,\nmerged,\n", office.SheetsAsCsv(out)["Sums"]);
+}
+
+// A column chart over the Data sheet's amounts, with its title and series name.
+TEST_F(RoundTrip, ChartsOfKindsXlsxHasAreWritten) {
+    DWorksheet* data = builder.Book().GetWorksheetList()->GetWorksheet(0);
+    DChart* chart = data->GetChartList()->NewChart();
+    chart->SetChartType('C');
+    chart->SetChartTitle(DString("Amounts"));
+    DChartSeries* series = chart->GetSeriesList()->NewChartSeries();
+    series->SetValueFormula(sstest::ParseFormula(builder.Book(), 0, "Data!$B$2:$B$3"));
+    chart->SetCategoryFormula(sstest::ParseFormula(builder.Book(), 0, "Data!$A$2:$A$3"));
+    DChart* unknown = data->GetChartList()->NewChart();
+    unknown->SetChartType('?');
+
+    std::string out = dir.File("chart.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string xml = sstest::ZipMember(out, "xl/charts/chart1.xml");
+    EXPECT_NE(std::string::npos, xml.find("<c:barDir val=\"col\"/>"));
+    EXPECT_NE(std::string::npos, xml.find("<c:f>Data!$B$2:$B$3</c:f>"));
+    EXPECT_NE(std::string::npos, xml.find("<c:f>Data!$A$2:$A$3</c:f>"));
+    EXPECT_NE(std::string::npos, xml.find("Amounts"));
+    EXPECT_TRUE(sstest::ZipMember(out, "xl/charts/chart2.xml").empty());
+    std::ostringstream report;
+    writer.Explain().Print(report);
+    EXPECT_NE(std::string::npos, report.str().find("not written: chart of a kind xlsx has not: 1")) << report.str();
 }
 
 // Three sheets laid out on one: rows at the flattening's offsets, references moved with them.
