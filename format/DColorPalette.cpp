@@ -69,7 +69,7 @@ long DColorPalette::AddColor(long rgb) {
     ColorRep* entry = FindColor(rgb);
     if (entry == nullptr) {
         entry = new ColorRep(Pattern(rgb), ColorRep::NON_INDEXED);
-        Add(entry);
+        AppendEntry(entry);
     }
     ++entry->count;
     return SS_OK;
@@ -82,11 +82,12 @@ long DColorPalette::AddColorByIndex(unsigned long index) {
     EnsureEntryAt(position);
     ColorRep* entry = EntryAt(position);
     if (entry->indexedStatus == ColorRep::NON_INDEXED) {
-        // The RGB entry makes room for the reader index and moves, unchanged, to the end.
-        ColorRep* placeholder = new ColorRep(ColorRep::Placeholder());
-        Replace(entry, placeholder);
-        Add(entry);
-        entry = placeholder;
+        // The RGB entry makes room for the reader index and moves, unchanged, to the end:
+        // its fields go to a new last entry and its position becomes a placeholder.
+        ColorRep* moved = new ColorRep(*entry);
+        SetEntryRGB(position, kNone);
+        *entry = ColorRep::Placeholder();
+        AppendEntry(moved);
         status = SSR_COLOR_DISPLACED;
     }
     ++entry->count;
@@ -100,6 +101,7 @@ long DColorPalette::DeleteColor(long rgb) {
     if (entry->count == 0 &&
         (entry->indexedStatus == ColorRep::INDEXED || entry->indexedStatus == ColorRep::INDEXED_DEFINED)) {
         // Positions are reader indexes: the given-up entry stays in place as a placeholder.
+        SetEntryRGB(*m_positionsByRGB.find(static_cast<unsigned long>(entry->rgb))->second.begin(), kNone);
         *entry = ColorRep::Placeholder();
         return SSR_COLOR_DELETED;
     }
@@ -123,7 +125,7 @@ long DColorPalette::SetColorAtIndex(unsigned long index, long rgb) {
         status = AddColorByIndex(position);
         entry = EntryAt(position);
     }
-    entry->rgb = value;
+    SetEntryRGB(position, value);
     entry->indexedStatus = ColorRep::INDEXED_DEFINED;
     return status;
 }
@@ -170,18 +172,19 @@ long DColorPalette::SetWriterPaletteSize(unsigned long size) {
     m_writerPalette.assign(n, static_cast<unsigned long>(kWhite));
     std::vector<unsigned long>& writer = m_writerPalette;
 
-    const unsigned long c = static_cast<unsigned long>(GetCount());
+    m_writerPositionsStale = true;
+    SyncIndexes();
+    const unsigned long c = static_cast<unsigned long>(m_entries.size());
     if (c <= n) {
         // Room for every reader colour, in position order (placeholders give 0xFFFFFFFF).
         unsigned long k = 0;
-        for (void* p = GetFirst(); p != nullptr; p = Next()) writer[k++] = static_cast<unsigned long>(AsEntry(p)->rgb);
+        for (ColorRep* entry : m_entries) writer[k++] = static_cast<unsigned long>(entry->rgb);
     } else {
         // The most used colours first; the first in position order wins among equal counts.
         // Counts do not change while choosing, so the choices are the candidates in a stable
         // order of decreasing count.
         std::vector<ColorRep*> candidates;
-        for (void* p = GetFirst(); p != nullptr; p = Next()) {
-            ColorRep* entry = AsEntry(p);
+        for (ColorRep* entry : m_entries) {
             if (entry->status == ColorRep::ORIGINAL && entry->count >= 0) candidates.push_back(entry);
         }
         std::stable_sort(candidates.begin(), candidates.end(),
@@ -197,7 +200,7 @@ long DColorPalette::SetWriterPaletteSize(unsigned long size) {
     }
 
     // Every reader colour must be mapped anew.
-    for (void* p = GetFirst(); p != nullptr; p = Next()) AsEntry(p)->status = ColorRep::NOT_MAPPED;
+    for (ColorRep* entry : m_entries) entry->status = ColorRep::NOT_MAPPED;
 
     // White goes to writer index 0 and black to writer index 1.
     const unsigned long white = static_cast<unsigned long>(kWhite);
@@ -236,9 +239,10 @@ long DColorPalette::SetColorInWriterPalette(unsigned long index, long rgb) {
     const unsigned long value = ToPattern32(static_cast<unsigned long>(rgb));
     if (m_writerPalette[position] != value) {
         m_writerPalette[position] = value;
+        m_writerPositionsStale = true;
+        SyncIndexes();
         // Cached mappings were chosen from the old writer colours.
-        for (void* p = GetFirst(); p != nullptr; p = Next()) {
-            ColorRep* entry = AsEntry(p);
+        for (ColorRep* entry : m_entries) {
             if (entry->status == ColorRep::MAPPED) entry->status = ColorRep::NOT_MAPPED;
         }
     }
@@ -297,29 +301,73 @@ void DColorPalette::PrintColorValue(std::ofstream& out, long rgb) {
 // Entries
 
 ColorRep* DColorPalette::FindColor(long rgb) {
-    const long value = Pattern(rgb);
-    for (void* p = GetFirst(); p != nullptr; p = Next()) {
-        if (AsEntry(p)->rgb == value) return AsEntry(p);
-    }
-    return nullptr;
+    SyncIndexes();
+    const auto found = m_positionsByRGB.find(static_cast<unsigned long>(Pattern(rgb)));
+    if (found == m_positionsByRGB.end() || found->second.empty()) return nullptr;
+    return m_entries[*found->second.begin()];
 }
 
 ColorRep* DColorPalette::EntryAt(unsigned long index) {
-    if (index >= READER_INDEX_LIMIT || index >= static_cast<unsigned long>(GetCount())) return nullptr;
-    return AsEntry(GetPos(static_cast<long>(index)));
+    SyncIndexes();
+    if (index >= READER_INDEX_LIMIT || index >= m_entries.size()) return nullptr;
+    return m_entries[index];
 }
 
 void DColorPalette::EnsureEntryAt(unsigned long index) {
-    while (static_cast<unsigned long>(GetCount()) < index + 1) Add(new ColorRep(ColorRep::Placeholder()));
+    SyncIndexes();
+    while (m_entries.size() < index + 1) AppendEntry(new ColorRep(ColorRep::Placeholder()));
+}
+
+void DColorPalette::AppendEntry(ColorRep* entry) {
+    SyncIndexes();
+    Add(entry);
+    m_entries.push_back(entry);
+    m_positionsByRGB[static_cast<unsigned long>(entry->rgb)].insert(static_cast<unsigned long>(m_entries.size() - 1));
+}
+
+void DColorPalette::SetEntryRGB(unsigned long position, long rgb) {
+    ColorRep* entry = m_entries[position];
+    const unsigned long from = static_cast<unsigned long>(entry->rgb);
+    const unsigned long to = static_cast<unsigned long>(rgb);
+    if (from == to) return;
+    const auto old = m_positionsByRGB.find(from);
+    if (old != m_positionsByRGB.end()) {
+        old->second.erase(position);
+        if (old->second.empty()) m_positionsByRGB.erase(old);
+    }
+    m_positionsByRGB[to].insert(position);
+    entry->rgb = rgb;
+}
+
+void DColorPalette::SyncIndexes() {
+    if (m_entries.size() == static_cast<size_t>(GetCount())) return;
+    // The list was changed through its base class: index what it holds now.
+    m_entries.clear();
+    m_positionsByRGB.clear();
+    const long cursor = GetIndex();
+    for (void* p = GetFirst(); p != nullptr; p = Next()) {
+        m_entries.push_back(AsEntry(p));
+        m_positionsByRGB[static_cast<unsigned long>(AsEntry(p)->rgb)].insert(static_cast<unsigned long>(m_entries.size() - 1));
+    }
+    if (cursor < GetCount()) GotoPos(cursor);
+}
+
+long DColorPalette::FirstWriterPosition(unsigned long rgb) const {
+    if (m_writerPositionsStale) {
+        m_writerPositions.clear();
+        // From the end, so that the first position of each colour stays.
+        for (size_t i = m_writerPalette.size(); i-- > 0;) m_writerPositions[m_writerPalette[i]] = static_cast<unsigned long>(i);
+        m_writerPositionsStale = false;
+    }
+    const auto found = m_writerPositions.find(rgb);
+    return found == m_writerPositions.end() ? -1 : static_cast<long>(found->second);
 }
 
 long DColorPalette::MapRGB(long rgb) const {
     const unsigned long value = ToPattern32(static_cast<unsigned long>(rgb));
     const size_t n = m_writerPalette.size();
     if (n == 0) return static_cast<long>(value);
-    for (size_t i = 0; i < n; ++i) {
-        if (m_writerPalette[i] == value) return static_cast<long>(value);
-    }
+    if (FirstWriterPosition(value) >= 0) return static_cast<long>(value);
     const long r = static_cast<long>(Red(rgb));
     const long g = static_cast<long>(Green(rgb));
     const long b = static_cast<long>(Blue(rgb));
@@ -358,13 +406,7 @@ long DColorPalette::MappedColorOf(ColorRep* entry) {
 
 long DColorPalette::CacheWriterIndex(ColorRep* entry, long w) {
     if (m_writerPalette.empty() || w == kNone) return -1;
-    long found = -1;
-    for (size_t i = 0; i < m_writerPalette.size(); ++i) {
-        if (m_writerPalette[i] == static_cast<unsigned long>(w)) {
-            found = static_cast<long>(i);
-            break;
-        }
-    }
+    const long found = FirstWriterPosition(static_cast<unsigned long>(w));
     entry->writerIndex = found;
     return found;
 }
@@ -376,13 +418,16 @@ unsigned long DColorPalette::Blue(long rgb) const { return static_cast<unsigned 
 void DColorPalette::DeleteEntries() {
     for (void* p = GetFirst(); p != nullptr; p = Next()) delete AsEntry(p);
     ClearList();
+    m_entries.clear();
+    m_positionsByRGB.clear();
 }
 
 void DColorPalette::CopyFrom(const DColorPalette& other) {
     // Walking the source moves its cursor; put it back where it stood.
     DColorPalette& source = const_cast<DColorPalette&>(other);
     const long cursor = source.GetIndex();
-    for (void* p = source.GetFirst(); p != nullptr; p = source.Next()) Add(new ColorRep(*AsEntry(p)));
+    for (void* p = source.GetFirst(); p != nullptr; p = source.Next()) AppendEntry(new ColorRep(*AsEntry(p)));
     if (cursor < source.GetCount()) source.GotoPos(cursor);
     m_writerPalette = other.m_writerPalette;
+    m_writerPositionsStale = true;
 }

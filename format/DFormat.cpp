@@ -89,3 +89,5 @@ long DFormat::SetParentList(DFormatList* list) {
     m_parentList = list;
     return SS_OK;
 }
+
+bool DFormat::GetEqualityKey(EqualityKey* /*key*/) const { return false; }

@@ -3,13 +3,14 @@
 
 #include "SSStatus.h"
 #include "diagnostics/DumpHelpers.h"
+#include "format/FormatIndex.h"
 #include "format/FormatValues.h"
 
 using ssmodel_detail::ToSigned32;
 
-DFormatList::DFormatList() = default;
+DFormatList::DFormatList() : m_lookup(new ssmodel_detail::FormatIndex) {}
 
-DFormatList::DFormatList(const DFormatList& other) { CopyFrom(other); }
+DFormatList::DFormatList(const DFormatList& other) : m_lookup(new ssmodel_detail::FormatIndex) { CopyFrom(other); }
 
 DFormatList& DFormatList::operator=(const DFormatList& other) {
     if (this != &other) {
@@ -51,7 +52,7 @@ DFormat* DFormatList::AddFormatNonUnique(const DFormat* format) {
 
 DFormat* DFormatList::GetFormatByIndex(long index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
-    return static_cast<DFormat*>(m_records.GetPos(index));
+    return m_records[static_cast<size_t>(index)];
 }
 
 long DFormatList::GetIndexByID(long id) const {
@@ -72,14 +73,13 @@ long DFormatList::GetIndex(const DFormat* format) const {
         const long index = GetIndexByID(id);
         if (index != -1) return index;
     }
-    long position = 0;
-    for (void* p = m_records.GetFirst(); p != nullptr; p = m_records.Next(), ++position) {
-        if (p == format) return position;
+    for (size_t position = 0; position < m_records.size(); ++position) {
+        if (m_records[position] == format) return static_cast<long>(position);
     }
     return -1;
 }
 
-long DFormatList::GetCount() const { return m_records.GetCount(); }
+long DFormatList::GetCount() const { return static_cast<long>(m_records.size()); }
 
 void DFormatList::DumpData(std::ofstream& out, long depth, char* indent) {
     ssmodel_detail::IndentScope deeper(indent, depth);
@@ -103,10 +103,18 @@ long DFormatList::AddIDListToMap(const DFormat* format, long index) {
 }
 
 long DFormatList::FindEqual(const DFormat* format) const {
-    // The stored record is the receiver: some record kinds compare asymmetrically.
-    long position = 0;
-    for (void* p = m_records.GetFirst(); p != nullptr; p = m_records.Next(), ++position) {
-        if (static_cast<DFormat*>(p)->IsEqual(format)) return position;
+    DFormat::EqualityKey key;
+    if (!format->GetEqualityKey(&key)) return ScanEqual(format);
+    // The stored record is the receiver: some record kinds compare asymmetrically. The index
+    // visits, in index order, every record that may be equal, so the lowest one is found.
+    return m_lookup->FindFirst(key, [this, format](std::uint32_t position) {
+        return m_records[position]->IsEqual(format);
+    });
+}
+
+long DFormatList::ScanEqual(const DFormat* format) const {
+    for (size_t position = 0; position < m_records.size(); ++position) {
+        if (m_records[position]->IsEqual(format)) return static_cast<long>(position);
     }
     return -1;
 }
@@ -115,21 +123,23 @@ DFormat* DFormatList::AppendClone(const DFormat* format) {
     DFormat* clone = format->Clone();
     if (clone == nullptr) return nullptr;
     const long position = GetCount();
-    m_records.Add(clone);
+    m_records.push_back(clone);
     clone->SetIndex(position);
     clone->SetParentList(this);
+    DFormat::EqualityKey key = {0, 0, false};
+    const bool hashed = clone->GetEqualityKey(&key);
+    m_lookup->Append(static_cast<std::uint32_t>(position), hashed, key);
     return clone;
 }
 
 void DFormatList::Clear() {
-    for (void* p = m_records.GetFirst(); p != nullptr; p = m_records.Next()) delete static_cast<DFormat*>(p);
-    m_records.ClearList();
+    for (DFormat* record : m_records) delete record;
+    m_records.clear();
     m_idMap.clear();
+    m_lookup->Clear();
 }
 
 void DFormatList::CopyFrom(const DFormatList& other) {
-    for (void* p = other.m_records.GetFirst(); p != nullptr; p = other.m_records.Next()) {
-        AppendClone(static_cast<const DFormat*>(p));
-    }
+    for (const DFormat* record : other.m_records) AppendClone(record);
     m_idMap = other.m_idMap;
 }

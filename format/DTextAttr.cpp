@@ -151,6 +151,8 @@ long DTextAttr::SetSize(const DTwip* size) {
     return SS_OK;
 }
 
+DTwip* DTextAttr::GetSize() { return &size_; }
+
 const DTwip* DTextAttr::GetSize() const { return &size_; }
 
 long DTextAttr::SetColor(const DColor* color) {

@@ -24,6 +24,11 @@
 #include "model/DSSDimension.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
+#include "model/DDefaults.h"
+#include "model/DCellLine.h"
+#include "model/DWorksheet.h"
+#include "model/DWorksheetList.h"
+#include "model/DWorkbook.h"
 
 // --- formula: tokens, streams, formula cells ---
 #include "formula/DToken.h"
@@ -49,6 +54,8 @@
 #include "format/DCellAttr.h"
 #include "format/DTextAttr.h"
 #include "format/DFont.h"
+#include "format/DStyle.h"
+#include "format/DStyleMgr.h"
 
 // --- numfmt: number formats ---
 #include "numfmt/DNumFmt.h"
@@ -63,9 +70,15 @@
 #include "mapping/DRelationalFontDB.h"
 
 // --- settings: print, captions, page breaks, view, charts, document info ---
-#include "settings/DMargins.h"
+#include "settings/DCaption.h"
+#include "settings/DChart.h"
+#include "settings/DChartList.h"
+#include "settings/DChartSeries.h"
+#include "settings/DChartSeriesList.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
 #include "settings/DPageBreakList.h"
+#include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 

@@ -81,7 +81,9 @@ DCoord* DCell::GetCellLocation() { return &location; }
 const DCoord* DCell::GetCellLocation() const { return &location; }
 
 long DCell::SetStyle(long value) {
-    style = value < 0 ? 0 : ssmodel_detail::To32(value);
+    // The style is a 32-bit value: a negative 32-bit pattern (0xFFFFFFFF included) is stored as 0.
+    const long style32 = ssmodel_detail::To32(value);
+    style = style32 < 0 ? 0 : style32;
     return 0;
 }
 

@@ -3,7 +3,7 @@
 set -e
 preset="${1:-default}"
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh modules
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset"

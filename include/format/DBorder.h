@@ -51,6 +51,10 @@ public:
     // Refuses a null source, or a record of another kind, with 0x00220401 and changes nothing.
     long Copy(const DFormat* source) override;
 
+protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
+
 private:
     void CopySides(const DBorder& source);
 

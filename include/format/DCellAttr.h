@@ -96,6 +96,10 @@ public:
     // Returns 0x00220000; refuses a null db with 0x00220401 (SSR_NULL_ARG).
     static long SetUpRelationalDB(DRelationalDB* db);
 
+protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
+
 private:
     std::unique_ptr<DColor> bgColor_;
     long alignment_;

@@ -4,6 +4,8 @@
 #define SSMODEL_FORMAT_DCOLORPALETTE_H
 
 #include <fstream>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "SSExport.h"
@@ -13,6 +15,8 @@
 // A list of ColorRep entries, owned by the palette, whose positions are the reader palette
 // indexes, plus the writer palette (2 to 32766 colours) that the writer declares once.
 // Statuses carry no error bit; lookups that find nothing give 0xFFFFFFFF, or -1 for indexes.
+// Entries are found through indexes by RGB value and by position; change them only through
+// the palette's own operations (the list base is for reading them in position order).
 class SSMODEL_API DColorPalette : public DSSList {
 public:
     // Reader indexes are below this limit.
@@ -91,6 +95,14 @@ private:
     unsigned long Red(long rgb) const;
     unsigned long Green(long rgb) const;
     unsigned long Blue(long rgb) const;
+    // Appends an entry at the end of the list and indexes it.
+    void AppendEntry(ColorRep* entry);
+    // Gives the entry at a position a new RGB value, keeping the index in step.
+    void SetEntryRGB(unsigned long position, long rgb);
+    // Rebuilds the indexes when the list was changed through its base class.
+    void SyncIndexes();
+    // The first writer position holding a colour, or -1.
+    long FirstWriterPosition(unsigned long rgb) const;
     // Deletes every entry and removes their records.
     void DeleteEntries();
     // Appends copies of `other`'s entries and copies its writer palette.
@@ -98,6 +110,13 @@ private:
 
     // The writer palette; its size is the writer palette size.
     std::vector<unsigned long> m_writerPalette;
+
+    // The entries by position (the list's order) and the ascending positions of each RGB value.
+    std::vector<ColorRep*> m_entries;
+    std::unordered_map<unsigned long, std::set<unsigned long>> m_positionsByRGB;
+    // The first writer position of each writer colour, rebuilt after the writer palette changed.
+    mutable std::unordered_map<unsigned long, unsigned long> m_writerPositions;
+    mutable bool m_writerPositionsStale = true;
 };
 
 #endif  // SSMODEL_FORMAT_DCOLORPALETTE_H

@@ -55,6 +55,10 @@ public:
     // Refuses a null source, or a record of another kind, with 0x00220401 and changes nothing.
     long Copy(const DFormat* source) override;
 
+protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
+
 private:
     long fontID_;
 };

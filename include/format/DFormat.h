@@ -17,6 +17,17 @@ public:
     // The set of reader IDs of a record, ascending and without duplicates.
     typedef std::set<long> IDList;
 
+    // Hash keys that let a format list find the stored records that may equal a candidate
+    // without comparing it with every record (see GetEqualityKey).
+    struct EqualityKey {
+        // Equal for a stored record S and a decisive candidate F whenever S->IsEqual(F).
+        unsigned long long exact;
+        // Equal for a stored record S and any candidate F whenever S->IsEqual(F).
+        unsigned long long loose;
+        // True when, as a candidate, only records with the same exact key can equal it.
+        bool decisive;
+    };
+
     // An empty ID list, index -1, no parent list.
     DFormat();
     // Copies the ID list, the index and the parent-list pointer.
@@ -58,6 +69,12 @@ protected:
     virtual long GetIndex() const;
     // Stores the owning list (not owned). Returns SS_OK always.
     virtual long SetParentList(DFormatList* list);
+
+    // Extension for record classes: fills `key` and returns true when the record can be
+    // looked up by hash. The keys must follow IsEqual in both roles (stored and candidate);
+    // a class whose IsEqual changes must override this as well. The base answers false
+    // (cannot hash): such records are compared with every record, in index order.
+    virtual bool GetEqualityKey(EqualityKey* key) const;
 
 private:
     friend class DFormatList;

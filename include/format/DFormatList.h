@@ -5,13 +5,22 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "SSExport.h"
 #include "format/DFormat.h"
 #include "foundation/DSSList.h"
 
+namespace ssmodel_detail {
+class FormatIndex;
+}
+
 // Keeps one canonical clone of each distinct format record, in insertion order (a record's
-// index is its position and never changes), and resolves reader IDs to indexes.
+// index is its position and never changes), and resolves reader IDs to indexes. A hash index
+// beside the records finds equal records without comparing with each; records that give no
+// key (DFormat::GetEqualityKey) are compared in index order as before. A stored record that a
+// caller changes later is found under the description it had when it was stored.
 class SSMODEL_API DFormatList {
 public:
     // The map from reader ID to the index of the record that last took it.
@@ -61,6 +70,8 @@ private:
     // The position of the first stored record that declares itself equal to the candidate,
     // or -1 (the one place where candidates are compared with stored records).
     long FindEqual(const DFormat* format) const;
+    // The same by comparing with every record in index order (for candidates without key).
+    long ScanEqual(const DFormat* format) const;
     // Appends a clone of the candidate at the end, owned by the list; NULL when Clone fails.
     DFormat* AppendClone(const DFormat* format);
     // Deletes every record and empties the map.
@@ -68,9 +79,11 @@ private:
     // Replaces the contents by clones of `other`'s records and a copy of its map.
     void CopyFrom(const DFormatList& other);
 
-    // The records in index order, owned by this list; the cursor is only used internally.
-    mutable DSSList m_records;
+    // The records in index order, owned by this list.
+    std::vector<DFormat*> m_records;
     IDMap m_idMap;
+    // The hash index over m_records.
+    std::unique_ptr<ssmodel_detail::FormatIndex> m_lookup;
 };
 
 #endif  // SSMODEL_FORMAT_DFORMATLIST_H

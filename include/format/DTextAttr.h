@@ -81,6 +81,8 @@ public:
     // Copies the size, a negative size becoming 0 twips; null changes nothing. Returns 0x00220000.
     long SetSize(const DTwip* size);
     // Returns the embedded size; the record keeps ownership.
+    DTwip* GetSize();
+    // Returns the embedded size, read-only.
     const DTwip* GetSize() const;
 
     // Makes the owned colour (created when absent) a copy of color, registering it with color's
@@ -112,6 +114,10 @@ public:
     // (doubles to DOUBLE, singles to SINGLE), all supported.
     // Returns 0x00220000; refuses a null db with 0x00220401 (SSR_NULL_ARG).
     static long SetUpRelationalDB(DRelationalDB* db);
+
+protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
 
 private:
     long SetFlag(unsigned long flag);

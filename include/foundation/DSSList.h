@@ -5,22 +5,19 @@
 
 #include "SSExport.h"
 
-// One link record of a DSSList: the stored pointer (never null) and its neighbours.
-// Records are allocated and freed by the list alone; callers only read them (see Find).
-struct element {
-    void* data;
-    element* next;
-    element* prev;
-};
-
 // A doubly linked list of non-null pointers with a cursor that the navigation operations move.
 // The list owns its link records but never the objects it points to: lists derived from it
 // own and delete their objects. Statuses: 0 success, 0x80220401 null argument, 0x80220611 a
 // position or element that does not exist. Not copyable (use CloneList to share pointers).
 class SSMODEL_API DSSList {
 public:
-    // The link record type, also reachable as DSSList::element.
-    using element = ::element;
+    // One link record: the stored pointer (never null) and its neighbours. Records are
+    // allocated and freed by the list alone; callers only read them (see Find).
+    struct element {
+        void* data;
+        element* next;
+        element* prev;
+    };
 
     // An empty list with no cursor.
     DSSList();

@@ -17,7 +17,6 @@ public:
     DCoord(const DCoord& other);
     // Copies sheet, column and row; self-assignment changes nothing.
     DCoord& operator=(const DCoord& other);
-    virtual ~DCoord();
 
     // Stores the sheet unchecked (-1: no sheet); returns 0.
     long SetSheet(long sheet);
@@ -41,6 +40,9 @@ public:
     // Writes the condensed form, for example B:C5 (sheet letters and colon only with a sheet),
     // with no indent and no line end.
     virtual void DumpDataCondensed(std::ofstream& out) const;
+    // Virtual so that a DLocationCoord deleted through a DCoord* is destroyed whole; declared
+    // after the four operations above to keep their slot order.
+    virtual ~DCoord();
 
     // Adds offset's column and row, and its sheet unless that is -1; returns 0, or
     // 0x80220401 for a null offset (nothing changes). No range check on the result.

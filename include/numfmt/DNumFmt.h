@@ -116,6 +116,9 @@ public:
     long SetNoNegativeParens();
 
 protected:
+    // Hash keys that follow IsEqual, for the format list's index (DFormat::GetEqualityKey).
+    bool GetEqualityKey(EqualityKey* key) const override;
+
     // Fills token with the token at pos and returns the position just after it; at or past
     // the end (or before the start) the token is TOKEN_END with empty text and pos is returned.
     long GetNextTokenAt(long pos, FormatToken& token) const;

@@ -356,6 +356,20 @@ TEST(CellAttrDump, FilledRecordAtDepth) {
     }
 }
 
+TEST(CellAttrDump, OnlyALockOfOneIsLocked) {
+    const struct {
+        long lock;
+        const char* shown;
+    } cases[] = {{-1, "OFF"}, {0, "OFF"}, {1, "ON"}, {2, "OFF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        DCellAttr attr;
+        attr.SetLock(c.lock);
+        const std::string dump = sstest::DumpOf(attr, 0);
+        EXPECT_NE(dump.find(std::string("\n Locked: ") + c.shown + "\n"), std::string::npos) << dump;
+    }
+}
+
 TEST(CellAttrDump, EveryNamedValueAndTheIllegalOnes) {
     struct Case {
         long value;

@@ -2,6 +2,7 @@
 // writer-supported name and Macintosh ID, the default font, equality, copies and the dump.
 #include "format/DCellAttr.h"
 #include "format/DFont.h"
+#include "format/DFormatList.h"
 #include "foundation/DString.h"
 #include "mapping/DFontRelation.h"
 #include "mapping/DRelationalFontDB.h"
@@ -195,6 +196,39 @@ TEST(FontBuiltIn, WithoutResourceFileEveryFontIsCourier) {
     EXPECT_EQ(font.GetFontID(), 0);
     EXPECT_STREQ(font.GetName(db.get()).GetString(), "Courier");
     EXPECT_EQ(font.GetMacID(db.get()), 23);
+}
+
+// Asking an unset stored font for its name or relation gives it the default font ID; from then
+// on it is the canonical record for that font ID.
+TEST_F(FontDB, StoredFontGivenTheDefaultIDMatchesFontsOfThatID) {
+    struct Case {
+        const char* what;
+        void (*ask)(DFont*, DRelationalFontDB*);
+    };
+    const Case cases[] = {
+        {"GetName", [](DFont* font, DRelationalFontDB* fonts) { font->GetName(fonts); }},
+        {"GetFontRelation", [](DFont* font, DRelationalFontDB* fonts) { font->GetFontRelation(fonts); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFormatList list;
+        DFont unset;
+        unset.AddID(1);
+        DFont* stored = dynamic_cast<DFont*>(list.AddFormat(&unset));
+        ASSERT_NE(stored, nullptr);
+        c.ask(stored, db.get());
+        ASSERT_EQ(stored->GetFontID(), COURIER_NEW);
+
+        DFont courier;
+        courier.SetFont(DString("Courier New"), db.get());
+        courier.AddID(2);
+        EXPECT_EQ(list.AddFormat(&courier), stored);
+        EXPECT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.GetIndexByID(2), 0);
+        // A font still unset is another record now.
+        EXPECT_NE(list.AddFormat(&unset), stored);
+        EXPECT_EQ(list.GetCount(), 2);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

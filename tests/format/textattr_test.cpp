@@ -177,6 +177,11 @@ TEST(TextAttr, SetSizeClampsNegativeToZeroAndIgnoresNull) {
     attr.SetSize(&twelvePoints);
     attr.SetSize(&undefined);
     EXPECT_EQ(attr.GetSize()->GetTwips(), 0);
+
+    // The getter hands out the embedded size itself.
+    DTwip* embedded = attr.GetSize();
+    embedded->SetTwips(300);
+    EXPECT_EQ(static_cast<const DTextAttr&>(attr).GetSize()->GetTwips(), 300);
 }
 
 TEST(TextAttr, UnderlineAndFontAreStoredUnchecked) {

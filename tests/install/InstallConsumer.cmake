@@ -20,7 +20,10 @@ run_checked(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" ${con
 run_checked(${CMAKE_COMMAND} -S "${CONSUMER_SOURCE}" -B "${WORK_DIR}/consumer"
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
 run_checked(${CMAKE_COMMAND} --build "${WORK_DIR}/consumer")
-run_checked("${WORK_DIR}/consumer/ssmodel_consumer")
+execute_process(COMMAND "${WORK_DIR}/consumer/ssmodel_consumer" WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE last_output)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the consumer failed: ${last_output}")
+endif()
 message(STATUS "consumer (CMake package): ${last_output}")
 
 # pkg-config --cflags --libs ssmodel
@@ -35,6 +38,9 @@ if(PKG_CONFIG)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   run_checked(${CXX_COMPILER} -std=c++17 "${CONSUMER_SOURCE}/main.cpp" ${flags}
     -Wl,-rpath,${prefix}/lib -o "${WORK_DIR}/pc_consumer")
-  run_checked("${WORK_DIR}/pc_consumer")
+  execute_process(COMMAND "${WORK_DIR}/pc_consumer" WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE last_output)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the pkg-config consumer failed: ${last_output}")
+endif()
   message(STATUS "consumer (pkg-config): ${last_output}")
 endif()

@@ -56,13 +56,19 @@ TEST(DCellKinds, EachClassSetsItsKind) {
 }
 
 TEST(DCell, NegativeStylesBecomeZero) {
-    DCell cell;
-    EXPECT_EQ(cell.SetStyle(-5), 0);
-    EXPECT_EQ(cell.GetStyle(), 0);
-    EXPECT_EQ(cell.SetStyle(-1), 0);
-    EXPECT_EQ(cell.GetStyle(), 0);
-    cell.SetStyle(12);
-    EXPECT_EQ(cell.GetStyle(), 12);
+    // Styles are 32-bit: the patterns of -1 and of the lowest value are negative as well.
+    const struct {
+        long given;
+        long stored;
+    } cases[] = {
+        {-5, 0}, {-1, 0}, {0xFFFFFFFFL, 0}, {0x80000000L, 0}, {0, 0}, {12, 12}, {0x7FFFFFFFL, 0x7FFFFFFFL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        DCell cell;
+        EXPECT_EQ(cell.SetStyle(c.given), 0);
+        EXPECT_EQ(cell.GetStyle(), c.stored);
+    }
 }
 
 TEST(DCell, LocationCopiesTheThreeFields) {

@@ -129,6 +129,19 @@ TEST(MapperWeightTest, SectionBreaksOnEitherSide) {
     EXPECT_EQ(probe.First("0;0", "0%"), 1050 - 50 - 50 - 200 - 200);
 }
 
+// A later phase weighs only the leaders of the earlier one: "0" loses phase 0 to the two
+// copies of "%0" and stays out, although its phase-1 weight would beat theirs.
+TEST_F(MapperFixture, LaterPhasesOnlySeparateTheEarlierLeaders) {
+    WeightProbe probe;
+    EXPECT_EQ(probe.Zero("0%", "%0"), 3000);
+    EXPECT_EQ(probe.Zero("0%", "0"), 1700);
+    EXPECT_EQ(probe.First("0%", "%0"), 600);
+    EXPECT_EQ(probe.First("0%", "0"), 650);
+    Add({"%0", "%0", "0"});
+    EXPECT_EQ(Map("0%"), "%0");
+    EXPECT_EQ(mapper.MapNumberFormatID(Format("0%")), 0);
+}
+
 // Literal text only counts in phase 2, which then beats the order of adding.
 TEST_F(MapperFixture, LiteralsDecideInPhaseTwo) {
     Add({"0.00\"lb\"", "0.00\"kg\""});

@@ -30,7 +30,13 @@ protected:
 TEST_F(TenFiveTen, KeepsOrderAndDuplicates) {
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(Breaks(list), (std::vector<long>{10, 5, 10}));
-    EXPECT_EQ(list.GetIndex(), 2);  // the cursor stood on the last break added
+}
+
+TEST_F(TenFiveTen, AddingPutsTheCursorOnTheNewBreak) {
+    list.GotoFirst();
+    list.SetPageBreak(7);
+    EXPECT_EQ(list.GetIndex(), 3);
+    EXPECT_EQ(*static_cast<long*>(list.GetCurrent()), 7);
 }
 
 TEST_F(TenFiveTen, DeleteAtAnIndexOrOutsideTheList) {

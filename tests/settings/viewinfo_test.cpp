@@ -156,7 +156,8 @@ TEST(DViewInfo, DumpWithColourSplitAndIllegalValues) {
     colour.SetRGB(0x00123456UL);
     view.SetGridColor(&colour);
     DSplitInfo split;
-    split.SetNumColFromLeft(2);
+    // A count above 9 shows that the colour's hexadecimal output does not leak into it.
+    split.SetNumColFromLeft(12);
     view.SetSplitInfo(&split);
     EXPECT_EQ(sstest::DumpOf(view, 1),
               "\n"
@@ -168,7 +169,7 @@ TEST(DViewInfo, DumpWithColourSplitAndIllegalValues) {
               "  <<** SplitInfo Data : **>>\n"
               "   ** TopLeftPaneCoord Object is Undefined\n"
               "   ** BottomRightPaneCoord Object is Undefined\n"
-              "   NumColFromLeft : 2\n"
+              "   NumColFromLeft : 12\n"
               "   NumRowsFromTop : Undefined\n"
               "   DistFromLeft : UNDEFINED\n"
               "   DistFromTop : UNDEFINED\n"

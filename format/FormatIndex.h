@@ -1,0 +1,73 @@
+// The hash index beside a format list's records: finds the few stored records that may equal
+// a candidate, in index order, so that deduplication does not compare with every record.
+#ifndef SSMODEL_FORMAT_FORMATINDEX_H
+#define SSMODEL_FORMAT_FORMATINDEX_H
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "format/DFormat.h"
+
+namespace ssmodel_detail {
+
+// Buckets of positions by exact and by loose key, each a chain through the positions in
+// ascending order, and the ascending positions of records that have no key (they may equal
+// anything, so every lookup visits them too).
+class FormatIndex {
+public:
+    // Forgets every position.
+    void Clear();
+    // Records the record stored at `position`; positions arrive in ascending order. A record
+    // without key (`hashed` false) is visited by every lookup.
+    void Append(std::uint32_t position, bool hashed, const DFormat::EqualityKey& key);
+
+    // Calls visit(p) on every position that may hold a record equal to a candidate with this
+    // key, in ascending order, until it returns true; returns that position or -1.
+    template <class Visit>
+    long FindFirst(const DFormat::EqualityKey& key, Visit visit) const;
+
+private:
+    static constexpr std::uint32_t kEnd = 0xFFFFFFFFU;
+    struct Chain {
+        std::uint32_t head;
+        std::uint32_t tail;
+    };
+    typedef std::unordered_map<std::uint64_t, Chain> Buckets;
+
+    static void Link(Buckets& buckets, std::vector<std::uint32_t>& next, std::uint64_t key,
+                     std::uint32_t position);
+
+    Buckets m_exact;
+    Buckets m_loose;
+    std::vector<std::uint32_t> m_nextExact;
+    std::vector<std::uint32_t> m_nextLoose;
+    std::vector<std::uint32_t> m_unhashed;
+};
+
+template <class Visit>
+long FormatIndex::FindFirst(const DFormat::EqualityKey& key, Visit visit) const {
+    const Buckets& buckets = key.decisive ? m_exact : m_loose;
+    const std::vector<std::uint32_t>& next = key.decisive ? m_nextExact : m_nextLoose;
+    const Buckets::const_iterator found = buckets.find(key.decisive ? key.exact : key.loose);
+    std::uint32_t chained = found == buckets.end() ? kEnd : found->second.head;
+    std::vector<std::uint32_t>::const_iterator unhashed = m_unhashed.begin();
+    // Merge the bucket's chain with the unkeyed positions, both ascending.
+    for (;;) {
+        const std::uint32_t other = unhashed == m_unhashed.end() ? kEnd : *unhashed;
+        std::uint32_t position;
+        if (chained == kEnd && other == kEnd) return -1;
+        if (chained < other) {
+            position = chained;
+            chained = next[chained];
+        } else {
+            position = other;
+            ++unhashed;
+        }
+        if (visit(position)) return static_cast<long>(position);
+    }
+}
+
+}  // namespace ssmodel_detail
+
+#endif  // SSMODEL_FORMAT_FORMATINDEX_H

@@ -1,0 +1,45 @@
+// FormulaRenderer: a DFormulaStream walked back out as A1 formula text, the inverse of
+// FormulaParser for the A1 grammar. Writers that emit A1 formulas use it.
+#ifndef SSMOD_FORMULA_FORMULARENDERER_H
+#define SSMOD_FORMULA_FORMULARENDERER_H
+
+#include "formula/FormulaParser.h"
+
+#include <string>
+
+class DFormulaStream;
+class DToken;
+
+namespace ssmod {
+
+class FormulaContext;
+
+// Renders token trees as A1 text without the leading '='. Relative references are offsets
+// from the formula's cell, so the cell's position is needed; parentheses are added where
+// the tree needs them and kept where a KPL_PAREN token stands.
+class FormulaRenderer {
+public:
+    // A renderer that names sheets and named ranges through `context` (may be null).
+    explicit FormulaRenderer(const FormulaContext* context);
+    // Renders the formula held by `formula` (one root token). Returns 0 and sets `text`;
+    // returns 0x00220613 (SSR_INVALID_FORMULA) for an empty or invalidated stream or a token
+    // that A1 text cannot express (a function without a name, a header/footer field), with
+    // `text` holding what could be rendered.
+    long Render(DFormulaStream& formula, const FormulaPosition& pos, std::string& text);
+    // Renders one token tree; the same results as Render.
+    long RenderToken(DToken* root, const FormulaPosition& pos, std::string& text);
+
+private:
+    const FormulaContext* context_;
+};
+
+// The A1 letters of a 0-based column (A, Z, AA, ...); empty for a negative column.
+std::string ColumnName(long column);
+// A sheet name as a formula writes it: quoted with '' doubled when it is not a plain word.
+std::string QuoteSheetName(const std::string& name);
+// The shortest text that reads back as the same double.
+std::string NumberText(double v);
+
+}  // namespace ssmod
+
+#endif  // SSMOD_FORMULA_FORMULARENDERER_H
