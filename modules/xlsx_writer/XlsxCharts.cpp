@@ -12,7 +12,7 @@
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
 #include "xlsx_writer/XlsxExplain.h"
-#include "xlsx_writer/XlsxText.h"
+#include "formula/TextUtf8.h"
 
 namespace ssxlsx {
 
@@ -107,10 +107,10 @@ bool XlsxCharts::WriteChart(DChart* chart, long index, lxw_worksheet* out, uint3
         if (explain_ != nullptr) explain_->Lost("chart without series");
         return false;
     }
-    std::string title = ToUtf8(chart->GetChartTitle());
+    std::string title = ssmod::DStringToUtf8(chart->GetChartTitle());
     if (!title.empty()) chart_title_set_name(c, title.c_str());
-    std::string xName = ToUtf8(chart->GetCategoryAxisLabel());
-    std::string yName = ToUtf8(chart->GetValueAxisLabel());
+    std::string xName = ssmod::DStringToUtf8(chart->GetCategoryAxisLabel());
+    std::string yName = ssmod::DStringToUtf8(chart->GetValueAxisLabel());
     if (c->x_axis != nullptr && !xName.empty()) chart_axis_set_name(c->x_axis, xName.c_str());
     if (c->y_axis != nullptr && !yName.empty()) chart_axis_set_name(c->y_axis, yName.c_str());
     double min, max, xUnit, yUnit;

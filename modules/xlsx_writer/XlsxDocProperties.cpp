@@ -8,18 +8,18 @@
 #include "foundation/DString.h"
 #include "settings/DDocInfo.h"
 #include "xlsx_writer/XlsxExplain.h"
-#include "xlsx_writer/XlsxText.h"
+#include "formula/TextUtf8.h"
 
 namespace ssxlsx {
 
 long XlsxDocProperties::Apply(lxw_workbook* book, const DDocInfo* info, XlsxExplain* explain) {
     if (book == nullptr || info == nullptr) return SS_OK;
-    std::string title = ToUtf8(info->GetTitle());
-    std::string subject = ToUtf8(info->GetSubject());
-    std::string author = ToUtf8(info->GetAuthor());
-    std::string keywords = ToUtf8(info->GetKeywords());
-    std::string comments = ToUtf8(info->GetDescription());
-    if (!ToUtf8(info->GetLastRevisor()).empty() && explain != nullptr) explain->Lost("last revisor");
+    std::string title = ssmod::DStringToUtf8(info->GetTitle());
+    std::string subject = ssmod::DStringToUtf8(info->GetSubject());
+    std::string author = ssmod::DStringToUtf8(info->GetAuthor());
+    std::string keywords = ssmod::DStringToUtf8(info->GetKeywords());
+    std::string comments = ssmod::DStringToUtf8(info->GetDescription());
+    if (!ssmod::DStringToUtf8(info->GetLastRevisor()).empty() && explain != nullptr) explain->Lost("last revisor");
     if (title.empty() && subject.empty() && author.empty() && keywords.empty() && comments.empty()) return SS_OK;
     lxw_doc_properties props = {};
     // The library copies the texts; these buffers only have to live through the call.

@@ -19,7 +19,7 @@
 #include "model/DWorkbook.h"
 #include "numfmt/DNumFmt.h"
 #include "xlsx_writer/XlsxExplain.h"
-#include "xlsx_writer/XlsxText.h"
+#include "formula/TextUtf8.h"
 
 namespace ssxlsx {
 
@@ -142,10 +142,10 @@ lxw_format* XlsxFormatTable::BuildFormat(DStyle* style) {
     if (DTextAttr* text = mgr->GetTextAttrByStyle(style)) {
         if (DFont* font = mgr->GetFontByStyle(style)) {
             DRelationalFontDB* fonts = workbook_->GetFontRLDB();
-            std::string name = ToUtf8(font->GetName(fonts));
+            std::string name = ssmod::DStringToUtf8(font->GetName(fonts));
             if (!name.empty()) {
                 format_set_font_name(format, name.c_str());
-                std::string source = ToUtf8(fonts->GetFontName(font->GetFontID()));
+                std::string source = ssmod::DStringToUtf8(fonts->GetFontName(font->GetFontID()));
                 if (explain_ != nullptr && !source.empty() && source != name) explain_->FontSubstituted(source, name);
             }
         }

@@ -37,7 +37,7 @@
 #include "xlsx_writer/XlsxFormulaCheck.h"
 #include "xlsx_writer/XlsxPageSetup.h"
 #include "xlsx_writer/XlsxSheetWriter.h"
-#include "xlsx_writer/XlsxText.h"
+#include "formula/TextUtf8.h"
 
 namespace ssxlsx {
 
@@ -199,7 +199,7 @@ long XlsxWriter::Cell(DCell& cell, const DFormatRunList* runs) {
     switch (cell.GetType()) {
         case 1:  // label
             record.kind = XlsxCellRecord::STRING;
-            record.text = LimitChars(ToUtf8(static_cast<DLabelCell&>(cell).GetLabel()), kMaxCellText, cut);
+            record.text = LimitChars(ssmod::DStringToUtf8(static_cast<DLabelCell&>(cell).GetLabel()), kMaxCellText, cut);
             if (runs != nullptr) explain_.Lost("rich-text runs (the text is written plain)");
             break;
         case 2: {  // floating-point value
@@ -222,7 +222,7 @@ long XlsxWriter::Cell(DCell& cell, const DFormatRunList* runs) {
                             : f.IsValueSTR() ? XlsxCellRecord::STRING
                             : f.IsValueBOOLEAN() ? XlsxCellRecord::BOOLEAN : XlsxCellRecord::NUMBER;
             if (record.cached == XlsxCellRecord::STRING) {
-                record.text = LimitChars(ToUtf8(f.GetStringValue()), kMaxCellText, cut);
+                record.text = LimitChars(ssmod::DStringToUtf8(f.GetStringValue()), kMaxCellText, cut);
             } else {
                 record.number = f.GetFloatValue();
             }
@@ -237,7 +237,7 @@ long XlsxWriter::Cell(DCell& cell, const DFormatRunList* runs) {
     if (record.kind == XlsxCellRecord::ERROR) explain_.Lost("kind of error value (written as #VALUE!)");
     if (DNote* note = cell.GetNote()) {
         bool noteCut = false;
-        record.note = LimitChars(ToUtf8(note->GetNoteText()), kMaxCellText, noteCut);
+        record.note = LimitChars(ssmod::DStringToUtf8(note->GetNoteText()), kMaxCellText, noteCut);
         if (noteCut) explain_.Lost("note text beyond 32767 characters");
     }
     if (record.kind == XlsxCellRecord::BLANK && record.style < 0 && record.note.empty()) return 0;
@@ -285,7 +285,7 @@ long XlsxWriter::SheetOffset(long sheet) {
 
 std::string XlsxWriter::SheetName(long sheet) {
     DWorksheet* ws = workbook_->GetWorksheetList()->GetWorksheet(sheet);
-    std::string name = ws != nullptr ? ToUtf8(*ws->GetName()) : std::string();
+    std::string name = ws != nullptr ? ssmod::DStringToUtf8(*ws->GetName()) : std::string();
     std::string clean;
     for (char c : name) clean += (std::strchr("[]:*?/\\", c) != nullptr && c != '\0') ? '_' : c;
     while (!clean.empty() && clean.front() == '\'') clean.erase(0, 1);
@@ -409,7 +409,7 @@ void XlsxWriter::WriteNamedRanges() {
     for (long i = 0; i < ranges->GetCount(); ++i) {
         DRange* range = ranges->GetRange(i);
         if (range == nullptr) continue;
-        std::string name = ToUtf8(range->GetName());
+        std::string name = ssmod::DStringToUtf8(range->GetName());
         DSSDimension* dim = range->GetDimension();
         DCoord* start = dim->GetStart();
         if (name.empty() || start == nullptr) {
