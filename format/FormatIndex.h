@@ -4,10 +4,10 @@
 #define SSMODEL_FORMAT_FORMATINDEX_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "format/DFormat.h"
+#include "format/FlatHash.h"
 
 namespace ssmodel_detail {
 
@@ -33,7 +33,7 @@ private:
         std::uint32_t head;
         std::uint32_t tail;
     };
-    typedef std::unordered_map<std::uint64_t, Chain> Buckets;
+    typedef FlatHash<Chain> Buckets;
 
     static void Link(Buckets& buckets, std::vector<std::uint32_t>& next, std::uint64_t key,
                      std::uint32_t position);
@@ -49,8 +49,8 @@ template <class Visit>
 long FormatIndex::FindFirst(const DFormat::EqualityKey& key, Visit visit) const {
     const Buckets& buckets = key.decisive ? m_exact : m_loose;
     const std::vector<std::uint32_t>& next = key.decisive ? m_nextExact : m_nextLoose;
-    const Buckets::const_iterator found = buckets.find(key.decisive ? key.exact : key.loose);
-    std::uint32_t chained = found == buckets.end() ? kEnd : found->second.head;
+    const Chain* found = buckets.Find(key.decisive ? key.exact : key.loose);
+    std::uint32_t chained = found == nullptr ? kEnd : found->head;
     std::vector<std::uint32_t>::const_iterator unhashed = m_unhashed.begin();
     // Merge the bucket's chain with the unkeyed positions, both ascending.
     for (;;) {

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The longest format string an edit may produce: lengths stay in 32-bit range.
+constexpr size_t kMaxFormatLength = 0x7FFFFFFF;
+
 bool IsPlaceChar(char c) { return c == '#' || c == '0'; }
 
 bool IsNumberOrCurrency(DNumFmt::EToken type) {
@@ -212,6 +215,12 @@ long DNumFmt::SetPlaces(long places) {
 long DNumFmt::ApplySetPlaces(long places) {
     if (places < 0) return SS_OK;
     const size_t wanted = static_cast<size_t>(places);
+    // Lengths stay in 32-bit range: a string that would grow past it is refused before any
+    // memory is asked for (SetPlaces restores it).
+    const auto makeRoom = [this](size_t added) {
+        if (added > kMaxFormatLength || numberFormat.size() > kMaxFormatLength - added)
+            throw std::length_error("number format too long");
+    };
     FormatToken token;
     for (long pos = 0;;) {
         const long start = pos;
@@ -221,6 +230,7 @@ long DNumFmt::ApplySetPlaces(long places) {
             const size_t dot = numberFormat.find('.', static_cast<size_t>(start));
             if (dot == std::string::npos || static_cast<long>(dot) >= end) {
                 if (wanted > 0) {
+                    makeRoom(wanted + 1);
                     std::string added(1, '.');
                     added.append(wanted, '0');
                     numberFormat.insert(static_cast<size_t>(end), added);
@@ -231,6 +241,7 @@ long DNumFmt::ApplySetPlaces(long places) {
                 while (static_cast<long>(dot + 1 + count) < end && IsPlaceChar(numberFormat[dot + 1 + count]))
                     ++count;
                 if (count < wanted) {
+                    makeRoom(wanted - count);
                     // after the last place character (right after the dot when there is none)
                     numberFormat.insert(dot + 1 + count, wanted - count, '0');
                     end += static_cast<long>(wanted - count);
