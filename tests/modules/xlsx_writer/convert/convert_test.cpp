@@ -63,29 +63,21 @@ std::string WithoutStyleNumber(const std::string& line) {
     return colon == std::string::npos ? line : line.substr(0, at) + "| style" + line.substr(colon);
 }
 
-// The dump lines that a conversion must keep: every cell line of the cell section except
-// plain labels (see the note on inline strings below), and the lines of the workbook dump
-// that hold sheet names, panes and page setup.
+// The dump lines that a conversion must keep: the whole worksheet list (names, tab colours,
+// page setup, views, extents) and every cell line except plain labels (see below).
 std::vector<std::string> KeptFields(const std::string& dump) {
-    static const char* const fields[] = {"Worksheet Name", "Mode :",       "NumColFromLeft", "NumRowsFromTop",
-                                         "Orientation :",  "Paper",        "Margin :",       "LeftStream",
-                                         "CenterStream",   "RightStream",  "Text : "};
     std::vector<std::string> kept;
-    bool cells = false;
+    enum { OTHER, SHEETS, CELLS } section = OTHER;
     for (const std::string& line : Lines(dump)) {
-        if (line == "*** Cells ***") {
-            cells = true;
+        if (line.rfind("*** ", 0) == 0) {
+            section = line == "*** Worksheet List ***" ? SHEETS : line == "*** Cells ***" ? CELLS : OTHER;
             continue;
         }
-        if (cells && line.rfind("***", 0) == 0) cells = false;
-        if (cells) {
-            // xlsx written in constant memory holds its text as inline strings, which the
-            // reader's import library does not deliver; LibreOffice's csv checks the labels.
-            if (line.find(" LABEL ") == std::string::npos && !line.empty()) kept.push_back(WithoutStyleNumber(line));
-            continue;
-        }
-        for (const char* f : fields) {
-            if (line.find(f) != std::string::npos) kept.push_back(line);
+        if (section == SHEETS) kept.push_back(line);
+        // xlsx written in constant memory holds its text as inline strings, which the
+        // reader's import library does not deliver; LibreOffice's csv checks the labels.
+        if (section == CELLS && !line.empty() && line.find(" LABEL ") == std::string::npos) {
+            kept.push_back(WithoutStyleNumber(line));
         }
     }
     return kept;
@@ -148,7 +140,8 @@ TEST_F(ConvertToXlsx, LibreOfficeComputesTheSameAndTheDumpKeepsTheFields) {
         // reader delivers them for the source's format).
         std::string all;
         for (const std::string& line : kept) all += line + "\n";
-        std::vector<const char*> must = {"FORMULA =SUM(B2:B3)", "FORMULA =Sales!B4*2", "FORMULA =IF(B4>2000,"};
+        std::vector<const char*> must = {"FORMULA =SUM(B2:B3)", "FORMULA =Sales!B4*2", "FORMULA =IF(B4>2000,",
+                                         "Cell Content: .S.a.l.e.s", "Cell Content: .S.u.m.m.a.r.y"};
         if (std::string(name).find(".xlsx") != std::string::npos) {
             for (const char* style : {"bold 0xFF0000", "border bottom=DOUBLE", "fill 0xFFFF00", "format \"#,##0.00\""}) {
                 must.push_back(style);
