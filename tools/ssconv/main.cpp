@@ -193,6 +193,9 @@ int Run(int argc, char** argv) {
         if (!file.Commit(why)) return Fail(EXIT_UNWRITABLE, why);
         return EXIT_OK;
     }
+    // One sheet: the workbook-level items move as the library's flattening lays the sheets out;
+    // the writer places each sheet's rows at the same offsets.
+    if (oneSheet) workbook.Convert3DTo2D();
     std::vector<std::string> names = ssconv::CsvWriter::FileNames(workbook, output, oneSheet);
     std::vector<std::unique_ptr<ssconv::OutputFile>> files_out;
     for (size_t i = 0; i < names.size(); ++i) {
