@@ -30,7 +30,8 @@ public:
     bool Next(XlsxCellRecord& r) {
         if (AtEnd()) return false;
         return Get(r.sheet) && Get(r.row) && Get(r.column) && Get(r.style) && Get(r.kind) && Get(r.cached) &&
-               Get(r.hidden) && Get(r.number) && GetText(r.text) && GetText(r.formula) && GetText(r.note);
+               Get(r.hidden) && Get(r.number) && GetText(r.text) && GetText(r.formula) && GetText(r.note) &&
+               GetRuns(r.runs);
     }
     bool Failed() const { return failed_; }
 
@@ -66,6 +67,15 @@ private:
     template <typename T>
     bool Get(T& v) {
         return Read(reinterpret_cast<char*>(&v), sizeof v);
+    }
+    bool GetRuns(std::vector<int32_t>& runs) {
+        uint32_t n = 0;
+        if (!Get(n)) return false;
+        runs.resize(n);
+        for (int32_t& v : runs) {
+            if (!Get(v)) return false;
+        }
+        return true;
     }
     bool GetText(std::string& s) {
         uint32_t n = 0;
@@ -124,6 +134,8 @@ bool XlsxCellSpool::Append(const XlsxCellRecord& r) {
     PutText(buffer_, r.text);
     PutText(buffer_, r.formula);
     PutText(buffer_, r.note);
+    Put<uint32_t>(buffer_, static_cast<uint32_t>(r.runs.size()));
+    for (int32_t v : r.runs) Put(buffer_, v);
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) return false;
     size_ += buffer_.size();
     runs_.back().end = size_;

@@ -134,38 +134,58 @@ lxw_format* XlsxFormatTable::FormatForStyleIndex(long styleIndex) {
     return formats_[i];
 }
 
+void XlsxFormatTable::ApplyText(lxw_format* format, DTextAttr* text, DFont* font) {
+    if (font != nullptr) {
+        DRelationalFontDB* fonts = workbook_->GetFontRLDB();
+        std::string name = ssmod::DStringToUtf8(font->GetName(fonts));
+        if (!name.empty()) {
+            format_set_font_name(format, name.c_str());
+            std::string source = ssmod::DStringToUtf8(fonts->GetFontName(font->GetFontID()));
+            if (explain_ != nullptr && !source.empty() && source != name) explain_->FontSubstituted(source, name);
+        }
+    }
+    double points = text->GetSize()->GetPoints();
+    if (points > 0) format_set_font_size(format, points);
+    if (text->IsBold()) format_set_bold(format);
+    if (text->IsItalic()) format_set_italic(format);
+    if (text->IsStrikethrough()) format_set_font_strikeout(format);
+    if (text->IsSuperscript()) format_set_font_script(format, LXW_FONT_SUPERSCRIPT);
+    if (text->IsSubscript()) format_set_font_script(format, LXW_FONT_SUBSCRIPT);
+    if (text->IsOutline()) format_set_font_outline(format);
+    if (text->IsShadow()) format_set_font_shadow(format);
+    if (text->IsUnderline()) {
+        long kind = text->GetUnderline(workbook_->GetUnderlineRLDB());
+        if (explain_ != nullptr && kind != text->GetUnderline()) explain_->UnderlineFallback(text->GetUnderline(), kind);
+        if (kind > 0 && kind < kNumUnderlines) format_set_underline(format, kUnderlines[kind]);
+    }
+    uint32_t rgb = colors_.Resolve(text->GetColor());
+    if (rgb != XlsxColors::kNone) format_set_font_color(format, rgb);
+}
+
+lxw_format* XlsxFormatTable::FormatForTextAttr(long textAttrIndex) {
+    if (workbook_ == nullptr || textAttrIndex < 0) return nullptr;
+    DStyleMgr* mgr = workbook_->GetStyleMgr();
+    DTextAttr* text = mgr->GetTextAttrByIndex(textAttrIndex);
+    if (text == nullptr) return nullptr;
+    size_t i = static_cast<size_t>(textAttrIndex);
+    if (i >= textFormats_.size()) {
+        textFormats_.resize(i + 1, nullptr);
+        textBuilt_.resize(i + 1, false);
+    }
+    if (!textBuilt_[i]) {
+        textFormats_[i] = workbook_add_format(book_);
+        if (textFormats_[i] != nullptr) ApplyText(textFormats_[i], text, mgr->GetFontByIndex(text->GetFont()));
+        textBuilt_[i] = true;
+    }
+    return textFormats_[i];
+}
+
 lxw_format* XlsxFormatTable::BuildFormat(DStyle* style) {
     lxw_format* format = workbook_add_format(book_);
     if (format == nullptr) return nullptr;
     DStyleMgr* mgr = workbook_->GetStyleMgr();
 
-    if (DTextAttr* text = mgr->GetTextAttrByStyle(style)) {
-        if (DFont* font = mgr->GetFontByStyle(style)) {
-            DRelationalFontDB* fonts = workbook_->GetFontRLDB();
-            std::string name = ssmod::DStringToUtf8(font->GetName(fonts));
-            if (!name.empty()) {
-                format_set_font_name(format, name.c_str());
-                std::string source = ssmod::DStringToUtf8(fonts->GetFontName(font->GetFontID()));
-                if (explain_ != nullptr && !source.empty() && source != name) explain_->FontSubstituted(source, name);
-            }
-        }
-        double points = text->GetSize()->GetPoints();
-        if (points > 0) format_set_font_size(format, points);
-        if (text->IsBold()) format_set_bold(format);
-        if (text->IsItalic()) format_set_italic(format);
-        if (text->IsStrikethrough()) format_set_font_strikeout(format);
-        if (text->IsSuperscript()) format_set_font_script(format, LXW_FONT_SUPERSCRIPT);
-        if (text->IsSubscript()) format_set_font_script(format, LXW_FONT_SUBSCRIPT);
-        if (text->IsOutline()) format_set_font_outline(format);
-        if (text->IsShadow()) format_set_font_shadow(format);
-        if (text->IsUnderline()) {
-            long kind = text->GetUnderline(workbook_->GetUnderlineRLDB());
-            if (explain_ != nullptr && kind != text->GetUnderline()) explain_->UnderlineFallback(text->GetUnderline(), kind);
-            if (kind > 0 && kind < kNumUnderlines) format_set_underline(format, kUnderlines[kind]);
-        }
-        uint32_t rgb = colors_.Resolve(text->GetColor());
-        if (rgb != XlsxColors::kNone) format_set_font_color(format, rgb);
-    }
+    if (DTextAttr* text = mgr->GetTextAttrByStyle(style)) ApplyText(format, text, mgr->GetFontByStyle(style));
 
     if (DBorder* border = mgr->GetBorderByStyle(style)) {
         DRelationalDB* db = workbook_->GetBorderLineRLDB();

@@ -2,6 +2,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "SSStatus.h"
 #include "format/DColor.h"
 #include "foundation/DTwip.h"
@@ -71,8 +74,13 @@ bool XlsxSheetWriter::WriteValue(uint8_t kind, const XlsxCellRecord& record, lon
     lxw_error err = LXW_NO_ERROR;
     switch (kind) {
         case XlsxCellRecord::STRING:
-            err = record.text.empty() ? (format != nullptr ? worksheet_write_blank(sheet_, r, c, format) : LXW_NO_ERROR)
-                                      : worksheet_write_string(sheet_, r, c, record.text.c_str(), format);
+            if (record.text.empty()) {
+                err = format != nullptr ? worksheet_write_blank(sheet_, r, c, format) : LXW_NO_ERROR;
+            } else if (!record.runs.empty()) {
+                err = static_cast<lxw_error>(WriteRichString(record, r, c, format));
+            } else {
+                err = worksheet_write_string(sheet_, r, c, record.text.c_str(), format);
+            }
             break;
         case XlsxCellRecord::NUMBER: err = worksheet_write_number(sheet_, r, c, record.number, format); break;
         case XlsxCellRecord::BOOLEAN: err = worksheet_write_boolean(sheet_, r, c, record.number != 0.0, format); break;
@@ -87,6 +95,50 @@ bool XlsxSheetWriter::WriteValue(uint8_t kind, const XlsxCellRecord& record, lon
     }
     if (err != LXW_NO_ERROR) return Fail(std::string("the xlsx library refused a cell: ") + lxw_strerror(err));
     return true;
+}
+
+int XlsxSheetWriter::WriteRichString(const XlsxCellRecord& record, uint32_t row, uint16_t col, lxw_format* format) {
+    // The UTF-16 position at which each UTF-8 byte's character starts, and one past the end.
+    const std::string& text = record.text;
+    std::vector<int32_t> unitAt(text.size() + 1, 0);
+    int32_t units = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        unitAt[i] = units;
+        if ((b & 0xC0) != 0x80) units += (b >= 0xF0) ? 2 : 1;
+    }
+    unitAt[text.size()] = units;
+    // The text attribute of each UTF-16 position: the last run covering it, else none.
+    std::vector<int32_t> attrOf(static_cast<size_t>(units), -1);
+    for (size_t i = 0; i + 2 < record.runs.size(); i += 3) {
+        for (int32_t u = std::max<int32_t>(0, record.runs[i]); u <= record.runs[i + 1] && u < units; ++u) {
+            attrOf[static_cast<size_t>(u)] = record.runs[i + 2];
+        }
+    }
+    // Fragments of equal text attribute, cut at character starts.
+    std::vector<std::string> pieces;
+    std::vector<lxw_format*> formats;
+    size_t begin = 0;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        bool charStart = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (!charStart) continue;
+        int32_t here = attrOf[static_cast<size_t>(unitAt[begin])];
+        if (i == text.size() || attrOf[static_cast<size_t>(unitAt[i])] != here) {
+            pieces.push_back(text.substr(begin, i - begin));
+            formats.push_back(here >= 0 ? formats_->FormatForTextAttr(here) : nullptr);
+            begin = i;
+        }
+    }
+    if (pieces.size() < 2) return worksheet_write_string(sheet_, row, col, text.c_str(), format);
+    std::vector<lxw_rich_string_tuple> tuples(pieces.size());
+    std::vector<lxw_rich_string_tuple*> list;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        tuples[i].format = formats[i];
+        tuples[i].string = &pieces[i][0];
+        list.push_back(&tuples[i]);
+    }
+    list.push_back(nullptr);
+    return worksheet_write_rich_string(sheet_, row, col, list.data(), format);
 }
 
 bool XlsxSheetWriter::WriteLine(const XlsxCellRecord& line) {

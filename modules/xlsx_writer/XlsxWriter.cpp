@@ -16,6 +16,8 @@
 #include "formula/FormulaContext.h"
 #include "formula/FormulaParser.h"
 #include "formula/FormulaRenderer.h"
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "model/DCell.h"
 #include "model/DCellLine.h"
 #include "model/DIntCell.h"
@@ -200,7 +202,15 @@ long XlsxWriter::Cell(DCell& cell, const DFormatRunList* runs) {
         case 1:  // label
             record.kind = XlsxCellRecord::STRING;
             record.text = LimitChars(ssmod::DStringToUtf8(static_cast<DLabelCell&>(cell).GetLabel()), kMaxCellText, cut);
-            if (runs != nullptr) explain_.Lost("rich-text runs (the text is written plain)");
+            if (runs != nullptr && !cut) {
+                for (long i = 0; i < runs->GetNumberOfRuns(); ++i) {
+                    DFormatRun* run = const_cast<DFormatRunList*>(runs)->GetFormatRun(i);
+                    if (run == nullptr || run->GetStart() < 0 || run->GetEnd() < run->GetStart()) continue;
+                    record.runs.push_back(static_cast<int32_t>(run->GetStart()));
+                    record.runs.push_back(static_cast<int32_t>(run->GetEnd()));
+                    record.runs.push_back(static_cast<int32_t>(run->GetValue()));
+                }
+            }
             break;
         case 2: {  // floating-point value
             DValueCell& v = static_cast<DValueCell&>(cell);

@@ -30,6 +30,9 @@ struct XlsxCellRecord {
     std::string text;        // label text or cached string, UTF-8
     std::string formula;     // formula text without '=', UTF-8
     std::string note;        // note text, UTF-8
+    // Rich-text runs of a label: (first, last) UTF-16 positions, inclusive, and the
+    // text-attribute list index, as consecutive 32-bit triples.
+    std::vector<int32_t> runs;
 };
 
 // An append-only temporary file of records, split into runs of ascending (row, column)

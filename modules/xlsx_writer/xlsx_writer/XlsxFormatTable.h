@@ -11,7 +11,9 @@
 struct lxw_workbook;
 struct lxw_format;
 class DWorkbook;
+class DFont;
 class DStyle;
+class DTextAttr;
 
 namespace ssxlsx {
 
@@ -38,6 +40,9 @@ public:
     // The xlsx format for the style at `styleIndex` in the style manager's list, created on
     // first use and kept; null (the default format) for -1 or an index without a style.
     lxw_format* FormatForStyleIndex(long styleIndex);
+    // A font-only xlsx format for the text attribute at `textAttrIndex` (rich-text runs),
+    // created on first use and kept; null for an index without a text attribute.
+    lxw_format* FormatForTextAttr(long textAttrIndex);
     // The style index that a cell's style reference names, or -1 when there is none.
     long StyleIndexOfReference(long styleReference);
     // The colour resolver shared with the sheet settings (tab colours).
@@ -45,6 +50,7 @@ public:
 
 private:
     lxw_format* BuildFormat(DStyle* style);
+    void ApplyText(lxw_format* format, DTextAttr* text, DFont* font);
 
     DWorkbook* workbook_;
     lxw_workbook* book_;
@@ -53,6 +59,8 @@ private:
     XlsxNumberFormats numFmts_;
     std::vector<lxw_format*> formats_;
     std::vector<bool> built_;
+    std::vector<lxw_format*> textFormats_;
+    std::vector<bool> textBuilt_;
 };
 
 }  // namespace ssxlsx

@@ -51,6 +51,8 @@ public:
 private:
     bool Fail(const std::string& message);
     bool WriteLine(const XlsxCellRecord& line);
+    // Writes a label with rich-text runs as formatted fragments; returns the library's status.
+    int WriteRichString(const XlsxCellRecord& record, uint32_t row, uint16_t col, lxw_format* format);
     bool WriteValue(uint8_t kind, const XlsxCellRecord& record, long row, long col, lxw_format* format);
 
     lxw_worksheet* sheet_;

@@ -5,6 +5,7 @@
 #include "format/DCellAttr.h"
 #include "format/DColor.h"
 #include "format/DFont.h"
+#include "format/DFormatRunList.h"
 #include "format/DStyle.h"
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
@@ -128,6 +129,17 @@ long WorkbookBuilder::Label(ssmod::CellSink& sink, long sheet, long row, long co
     DString s = ssmod::Utf8ToDString(text);
     cell.SetLabel(&s);
     return sink.Cell(cell, nullptr);
+}
+
+long WorkbookBuilder::RichLabel(ssmod::CellSink& sink, long sheet, long row, long col, const std::string& text,
+                                long first, long last, long textAttr) {
+    DLabelCell cell;
+    Place(cell, sheet, row, col, -1);
+    DString s = ssmod::Utf8ToDString(text);
+    cell.SetLabel(&s);
+    DFormatRunList runs;
+    runs.SetValue(first, last, textAttr);
+    return sink.Cell(cell, &runs);
 }
 
 long WorkbookBuilder::Boolean(ssmod::CellSink& sink, long sheet, long row, long col, bool v) {

@@ -40,6 +40,9 @@ public:
     // Hand one cell to `sink`; return the sink's status.
     long Number(ssmod::CellSink& sink, long sheet, long row, long col, double v, long style = -1);
     long Label(ssmod::CellSink& sink, long sheet, long row, long col, const std::string& text, long style = -1);
+    // A label whose UTF-16 positions first..last (inclusive) use text attribute `textAttr`.
+    long RichLabel(ssmod::CellSink& sink, long sheet, long row, long col, const std::string& text, long first,
+                   long last, long textAttr);
     long Boolean(ssmod::CellSink& sink, long sheet, long row, long col, bool v);
     // A formula in A1 text, parsed with the workbook's sheets and names, with a cached number.
     long Formula(ssmod::CellSink& sink, long sheet, long row, long col, const std::string& a1, double cached,

@@ -12,6 +12,7 @@
 #include "WorkbookBuilder.h"
 #include "format/DBorderLine.h"
 #include "format/DColor.h"
+#include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DFormulaStream.h"
 #include "formula/DToken.h"
@@ -210,6 +211,25 @@ TEST_F(RoundTrip, ChartsOfKindsXlsxHasAreWritten) {
     std::ostringstream report;
     writer.Explain().Print(report);
     EXPECT_NE(std::string::npos, report.str().find("not written: chart of a kind xlsx has not: 1")) << report.str();
+}
+
+// Rich text: the run's characters in their text attribute, the rest in the cell's font.
+TEST_F(RoundTrip, RichTextRunsBecomeFormattedFragments) {
+    long bold = builder.Book().GetStyleMgr()->GetTextAttrIndexByID(BOLD_RED);
+    std::string out = dir.File("rich.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    // "Grüße" takes 5 UTF-16 units (positions 6..10); the run covers "Grüße" and the space.
+    builder.RichLabel(writer, 1, 2, 0, "plain Grüße end", 6, 11, bold);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string sheet = sstest::ZipMember(out, "xl/worksheets/sheet2.xml");
+    EXPECT_NE(std::string::npos, sheet.find("<t xml:space=\"preserve\">plain </t>")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find("<r><rPr><b/><sz val=\"8\"/><color rgb=\"FFFF0000\"/>")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find("<t xml:space=\"preserve\">Grüße </t>")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find("<t>end</t>")) << sheet;
+    LibreOffice office;
+    EXPECT_EQ("2469,5\n15,\nplain Grüße end,\n", office.SheetsAsCsv(out)["Sums"]);
 }
 
 // Three sheets laid out on one: rows at the flattening's offsets, references moved with them.
