@@ -18,6 +18,8 @@
 #include "formula/DToken.h"
 #include "foundation/DString.h"
 #include "model/DCoord.h"
+#include "model/DRange.h"
+#include "model/DRangeList.h"
 #include "model/DSSDimension.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
@@ -232,6 +234,40 @@ TEST_F(RoundTrip, RichTextRunsBecomeFormattedFragments) {
     EXPECT_EQ("2469,5\n15,\nplain Grüße end,\n", office.SheetsAsCsv(out)["Sums"]);
 }
 
+DRange NamedBlock(const char* name, long id, long sheet, long row1, long col1, long row2, long col2) {
+    DRange range;
+    range.SetName(DString(name));
+    range.SetID(id);
+    DSSDimension block;
+    DCoord a, b;
+    a.SetSheet(sheet);
+    a.SetColumn(col1);
+    a.SetRow(row1);
+    b.SetSheet(sheet);
+    b.SetColumn(col2);
+    b.SetRow(row2);
+    block.SetStart(&a);
+    block.SetEnd(&b);
+    range.SetDimension(&block);
+    return range;
+}
+
+// Named ranges become defined names that formulas use by name.
+TEST_F(RoundTrip, NamedRangesAreDefinedAndUsable) {
+    DRange amounts = NamedBlock("Amounts", 1, 0, 1, 1, 2, 1);
+    builder.Book().GetRangeList()->AddRange(&amounts);
+    std::string out = dir.File("names.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    builder.Formula(writer, 1, 2, 0, "SUM(Amounts)*2", 0);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    EXPECT_NE(std::string::npos,
+              sstest::ZipMember(out, "xl/workbook.xml").find("<definedName name=\"Amounts\">Data!$B$2:$B$3</definedName>"));
+    LibreOffice office;
+    EXPECT_EQ("2469,5\n15,\n2428.5,\n", office.SheetsAsCsv(out)["Sums"]);
+}
+
 // Three sheets laid out on one: rows at the flattening's offsets, references moved with them.
 TEST(OneSheet, SheetsStandAtTheirOffsetsAndCrossSheetFormulasAgree) {
     if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -239,6 +275,8 @@ TEST(OneSheet, SheetsStandAtTheirOffsetsAndCrossSheetFormulasAgree) {
     builder.AddSheet("A", 2, 2);
     builder.AddSheet("B", 3, 2);
     builder.AddSheet("C", 1, 2);
+    DRange onC = NamedBlock("OnC", 1, 2, 0, 0, 0, 1);
+    builder.Book().GetRangeList()->AddRange(&onC);
     TempDir dir;
     std::string out = dir.File("flat.xlsx");
     XlsxWriterOptions options;
@@ -271,6 +309,9 @@ TEST(OneSheet, SheetsStandAtTheirOffsetsAndCrossSheetFormulasAgree) {
     ASSERT_EQ(1u, sheets.size());
     EXPECT_EQ(expected, sheets.begin()->second);
     EXPECT_EQ(0, writer.Explain().RejectedFormulas());
+    // The named range on C moved with C's rows to row 14.
+    EXPECT_NE(std::string::npos,
+              sstest::ZipMember(out, "xl/workbook.xml").find("<definedName name=\"OnC\">A!$A$14:$B$14</definedName>"));
 }
 
 // Output paths that cannot be written fail at Open with a message naming the path, before

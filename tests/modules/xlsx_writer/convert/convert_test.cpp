@@ -192,4 +192,18 @@ TEST_F(ConvertToXlsx, UnwritableOutputFailsWithItsStatusAndLeavesNothing) {
     }
 }
 
+// Bad input ends as it does for the other outputs, and the xlsx output's temporary file goes.
+TEST(ConvertToXlsxBadInput, DamagedInputLeavesNoOutput) {
+    TempDir dir;
+    std::string damaged = dir.File("damaged.xlsx");
+    std::FILE* f = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fputs("PK\x03\x04 this is no zip archive", f);
+    std::fclose(f);
+    Outcome conv = Ssconv(dir, Quote(damaged) + " " + Quote(dir.File("out.xlsx")));
+    EXPECT_EQ(4, conv.status) << conv.err;
+    EXPECT_FALSE(conv.err.empty());
+    EXPECT_EQ(std::vector<std::string>{"damaged.xlsx"}, dir.List());
+}
+
 }  // namespace
