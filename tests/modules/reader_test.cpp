@@ -295,6 +295,21 @@ TEST_F(HandWrittenTest, UnknownFunctionKeepsTheCachedValue) {
     EXPECT_EQ(result.invalidFormulas, 1);
 }
 
+// Gnumeric files are gzip-compressed XML; the source is kept as plain text and packed here.
+TEST(GnumericReaderTest, ValuesAndA1Formulas) {
+    TempDir dir;
+    std::string path = dir.path + "/small.gnumeric";
+    ASSERT_EQ(std::system(("gzip -c '" + std::string(SSMOD_TEST_DATA) + "/small.gnumeric.xml' > '" + path + "'").c_str()), 0);
+    DWorkbook workbook;
+    CollectingSink sink;
+    ReadResult r = ReadSpreadsheet(path, ReadOptions(), workbook, sink);
+    ASSERT_EQ(r.error, ReadError::NONE) << r.message;
+    EXPECT_EQ(sink.Number("First!A1"), 5.0);
+    EXPECT_EQ(sink.Label("First!A2"), "text");
+    WorkbookFormulaContext ctx(workbook);
+    EXPECT_EQ(sink.Rendered("First!B1", ctx), "A1*3");
+}
+
 TEST(CsvReaderTest, GuessesNumbersLogicalValuesAndLabels) {
     TempDir dir;
     std::string path = dir.path + "/t.csv";
