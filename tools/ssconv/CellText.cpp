@@ -19,9 +19,27 @@
 #include "model/DWorkbook.h"
 #include "numfmt/DNumFmt.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace ssconv {
+
+void AppendCellValueText(DCell& cell, std::string& out) {
+    if (cell.GetType() == 2) {
+        auto& v = static_cast<DValueCell&>(cell);
+        if (!v.IsValueNA() && !v.IsValueERR()) {
+            double d = v.GetValue();
+            if (std::isfinite(d) && d != 0) {
+                char buf[64];
+                auto r = std::to_chars(buf, buf + sizeof buf, d);
+                out.append(buf, r.ptr);
+                return;
+            }
+        }
+    }
+    out += CellValueText(cell);
+}
 
 std::string CellValueText(DCell& cell) {
     switch (cell.GetType()) {
