@@ -27,6 +27,7 @@
 #include "settings/DChartList.h"
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
+#include "settings/DPageBreakList.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -277,6 +278,11 @@ TEST(OneSheet, SheetsStandAtTheirOffsetsAndCrossSheetFormulasAgree) {
     builder.AddSheet("C", 1, 2);
     DRange onC = NamedBlock("OnC", 1, 2, 0, 0, 0, 1);
     builder.Book().GetRangeList()->AddRange(&onC);
+    DPrintData print;
+    DPageBreakList breaks;
+    breaks.SetPageBreak(1);
+    print.SetRowPageBreakList(&breaks);
+    builder.Book().GetWorksheetList()->GetWorksheet(0)->SetPrintData(&print);
     TempDir dir;
     std::string out = dir.File("flat.xlsx");
     XlsxWriterOptions options;
@@ -309,6 +315,11 @@ TEST(OneSheet, SheetsStandAtTheirOffsetsAndCrossSheetFormulasAgree) {
     ASSERT_EQ(1u, sheets.size());
     EXPECT_EQ(expected, sheets.begin()->second);
     EXPECT_EQ(0, writer.Explain().RejectedFormulas());
+    // A's break at row 1 stays; B and C each start a page at their offsets.
+    std::string sheet = sstest::ZipMember(out, "xl/worksheets/sheet1.xml");
+    for (const char* brk : {"<brk id=\"1\"", "<brk id=\"6\"", "<brk id=\"13\""}) {
+        EXPECT_NE(std::string::npos, sheet.find(brk)) << brk << "\n" << sheet;
+    }
     // The named range on C moved with C's rows to row 14.
     EXPECT_NE(std::string::npos,
               sstest::ZipMember(out, "xl/workbook.xml").find("<definedName name=\"OnC\">A!$A$14:$B$14</definedName>"));
