@@ -1,6 +1,7 @@
 // Reading a spreadsheet file: format checks, the liborcus filter, and failure reporting.
 #include "orcus_reader/SpreadsheetReader.h"
 
+#include "orcus_reader/DocProperties.h"
 #include "orcus_reader/Factory.h"
 #include "orcus_reader/ReaderState.h"
 #include "orcus_reader/ZipGuard.h"
@@ -241,6 +242,9 @@ ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions& options, 
                 break;
         }
         factory.Complete();
+        if (format == InputFormat::XLSX) ReadDocProperties(data, PropertySource::XLSX_CORE, workbook);
+        if (format == InputFormat::ODS) ReadDocProperties(data, PropertySource::ODS_META, workbook);
+        if (format == InputFormat::XLS_XML) ReadDocProperties(data, PropertySource::XML_INLINE, workbook);
         long st = sink.Finish(workbook);
         if ((st & 0x80000000L) != 0) throw SinkStop{st};
     } catch (const SinkStop& stop) {

@@ -29,6 +29,7 @@
 #include "model/DWorksheetList.h"
 #include "numfmt/DNumFmt.h"
 #include "orcus_reader/SpreadsheetReader.h"
+#include "settings/DDocInfo.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 
@@ -183,6 +184,18 @@ TEST_P(LibreOfficeFileTest, NamedRangeColumnWidthsAndMerges) {
     }
 }
 
+TEST_P(LibreOfficeFileTest, DocumentProperties) {
+    if (std::string(GetParam().file) == "basic.xml") {
+        // LibreOffice writes no properties into SpreadsheetML.
+        return;
+    }
+    DDocInfo* info = workbook.GetDocInfo();
+    EXPECT_EQ(DStringToUtf8(info->GetTitle()), "Reader test book");
+    EXPECT_EQ(DStringToUtf8(info->GetSubject()), "Module tests");
+    EXPECT_EQ(DStringToUtf8(info->GetAuthor()), "Test Author");
+    EXPECT_EQ(DStringToUtf8(info->GetKeywords()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, LibreOfficeFileTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) {
                              std::string n = info.param.file;
@@ -226,6 +239,14 @@ TEST_F(HandWrittenTest, FrozenPanesAndActiveSheet) {
     ASSERT_NE(split->GetBottomRightPaneCoord(), nullptr);
     EXPECT_EQ(split->GetBottomRightPaneCoord()->GetRow(), 1);
     EXPECT_EQ(result.activeSheet, 0);
+}
+
+TEST_F(HandWrittenTest, DocumentPropertiesOfTheWorkbook) {
+    DDocInfo* info = workbook.GetDocInfo();
+    EXPECT_EQ(DStringToUtf8(info->GetTitle()), "Frozen panes");
+    EXPECT_EQ(DStringToUtf8(info->GetAuthor()), "Hand & Written");
+    EXPECT_EQ(DStringToUtf8(info->GetKeywords()), "panes, R1C1");
+    EXPECT_EQ(DStringToUtf8(info->GetSubject()), "");
 }
 
 TEST_F(HandWrittenTest, R1C1FormulasNamesAndStyles) {
