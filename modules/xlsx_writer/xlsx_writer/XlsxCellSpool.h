@@ -42,7 +42,9 @@ public:
     // Runs of one sheet merged at once; beyond that a sheet is sorted in memory.
     static const size_t kMaxMergedRuns = 64;
 
+    // An empty spool without a file (Open creates it).
     XlsxCellSpool();
+    // Closes the temporary file, which the system then removes.
     ~XlsxCellSpool();
     XlsxCellSpool(const XlsxCellSpool&) = delete;
     XlsxCellSpool& operator=(const XlsxCellSpool&) = delete;

@@ -19,6 +19,7 @@ public:
     // The value for "no colour".
     static const uint32_t kNone = 0xFFFFFFFFu;
 
+    // Resolves through the workbook's `palette` (not owned; null: colours keep their own RGB).
     explicit XlsxColors(DColorPalette* palette) : palette_(palette) {}
 
     // Declares the writer palette (SetWriterPaletteSize) once; later calls do nothing.

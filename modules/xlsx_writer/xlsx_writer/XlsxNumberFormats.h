@@ -29,6 +29,7 @@ public:
     // The longest custom format string an xlsx file may carry.
     static const size_t kMaxCustomLength = 255;
 
+    // Reports its choices to `explain` (may be null; not owned).
     explicit XlsxNumberFormats(XlsxExplain* explain) : explain_(explain) {}
 
     // Adds every xlsx built-in format with its ID to `mapper` (AddWriterSupportedNumFmt).

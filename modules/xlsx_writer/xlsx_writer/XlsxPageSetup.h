@@ -27,6 +27,7 @@ public:
     // Renders a whole caption as "&L...&C...&R..." (empty parts left out); "" for null.
     static std::string RenderCaption(DCaption* caption);
 
+    // Reports settings xlsx cannot hold to `explain` (may be null; not owned).
     explicit XlsxPageSetup(XlsxExplain* explain) : explain_(explain) {}
 
     // Applies `print` to `sheet`; null arguments do nothing. Settings left undefined in the
