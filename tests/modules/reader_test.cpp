@@ -7,6 +7,7 @@
 #include "format/DBorderLine.h"
 #include "format/DCellAttr.h"
 #include "format/DColor.h"
+#include "format/DFormatRunList.h"
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DFormulaCell.h"
@@ -182,6 +183,21 @@ TEST_P(LibreOfficeFileTest, NamedRangeColumnWidthsAndMerges) {
         ASSERT_EQ(sink.merges.size(), 1u);
         EXPECT_EQ(sink.merges[0], "0:A4:B4");
     }
+}
+
+// Rich text: the runs of "plain bold" give the positions of "bold" a bold text attribute.
+TEST_P(LibreOfficeFileTest, RichTextBecomesFormatRuns) {
+    EXPECT_EQ(sink.Label("Other!C1"), "plain bold");
+    if (std::string(GetParam().file) != "basic.xlsx") return;  // the other importers drop the formatting
+    ASSERT_TRUE(sink.runsByName.count("Other!C1"));
+    DFormatRunList* runs = sink.runsByName["Other!C1"];
+    DStyleMgr* mgr = workbook.GetStyleMgr();
+    DTextAttr* bold = mgr->GetTextAttrByIndex(runs->GetValue(6, 9));
+    ASSERT_NE(bold, nullptr);
+    EXPECT_TRUE(bold->IsBold());
+    DTextAttr* plain = mgr->GetTextAttrByIndex(runs->GetValue(0, 5));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->IsBold());
 }
 
 TEST_P(LibreOfficeFileTest, DocumentProperties) {

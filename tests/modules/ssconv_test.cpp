@@ -104,7 +104,7 @@ TEST_F(SsconvTest, CsvOnePerSheetWithQuotingAndCachedResults) {
               "85,40.5,big,-35,81\r\n"
               "x,3,1764,,\r\n"
               "\"Merged, \"\"quoted\"\"\",,,,\r\n");
-    EXPECT_EQ(ReadFile(In("out-2-Other.csv")), "7,Gr\xC3\xBC\xC3\x9F" "e\r\n");
+    EXPECT_EQ(ReadFile(In("out-2-Other.csv")), "7,Gr\xC3\xBC\xC3\x9F" "e,plain bold\r\n");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out-1-Data.csv", "out-2-Other.csv"}));
 }
 
@@ -116,7 +116,7 @@ TEST_F(SsconvTest, CsvOneSheetStacksTheSheets) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::string csv = ReadFile(In("all.csv"));
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Name,42,-1.5,,");
-    EXPECT_NE(csv.find("\r\n,,,,\r\n,,,,\r\n,,,,\r\n,,,,\r\n7,Gr\xC3\xBC\xC3\x9F" "e,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,,,,\r\n,,,,\r\n,,,,\r\n,,,,\r\n7,Gr\xC3\xBC\xC3\x9F" "e,plain bold,,\r\n"), std::string::npos) << csv;
 }
 
 // Fields of any length and every character that needs quoting come back as they went in.
