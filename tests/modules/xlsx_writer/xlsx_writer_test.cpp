@@ -18,12 +18,15 @@
 #include "formula/DToken.h"
 #include "foundation/DString.h"
 #include "model/DCoord.h"
+#include "model/DNote.h"
 #include "model/DRange.h"
+#include "model/DValueCell.h"
 #include "model/DRangeList.h"
 #include "model/DSSDimension.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
 #include "settings/DChart.h"
+#include "settings/DDocInfo.h"
 #include "settings/DChartList.h"
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
@@ -267,6 +270,45 @@ TEST_F(RoundTrip, NamedRangesAreDefinedAndUsable) {
               sstest::ZipMember(out, "xl/workbook.xml").find("<definedName name=\"Amounts\">Data!$B$2:$B$3</definedName>"));
     LibreOffice office;
     EXPECT_EQ("2469,5\n15,\n2428.5,\n", office.SheetsAsCsv(out)["Sums"]);
+}
+
+// A cell's note becomes an xlsx comment on that cell.
+TEST_F(RoundTrip, NotesBecomeComments) {
+    std::string out = dir.File("notes.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    DValueCell cell;
+    DCoord at;
+    at.SetSheet(1);
+    at.SetColumn(1);
+    at.SetRow(1);
+    cell.SetCellLocation(&at);
+    cell.SetValue(8);
+    DNote note;
+    note.SetNoteText("checked & signed");
+    cell.SetNote(&note);
+    ASSERT_EQ(0, writer.Cell(cell, nullptr));
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string comments = sstest::ZipMember(out, "xl/comments1.xml");
+    EXPECT_NE(std::string::npos, comments.find("<comment ref=\"B2\"")) << comments;
+    EXPECT_NE(std::string::npos, comments.find("checked &amp; signed")) << comments;
+}
+
+TEST_F(RoundTrip, DocumentInformationBecomesTheCoreProperties) {
+    DDocInfo* info = builder.Book().GetDocInfo();
+    info->SetTitle(DString("Quarterly figures"));
+    info->SetAuthor(DString("Ann Author"));
+    info->SetKeywords(DString("sales, 2024"));
+    std::string out = dir.File("props.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string core = sstest::ZipMember(out, "docProps/core.xml");
+    EXPECT_NE(std::string::npos, core.find("<dc:title>Quarterly figures</dc:title>")) << core;
+    EXPECT_NE(std::string::npos, core.find("<dc:creator>Ann Author</dc:creator>")) << core;
+    EXPECT_NE(std::string::npos, core.find("<cp:keywords>sales, 2024</cp:keywords>")) << core;
 }
 
 // A sheet name xlsx refuses is changed, and formulas naming the sheet follow it.
