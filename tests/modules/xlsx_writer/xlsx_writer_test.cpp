@@ -269,6 +269,24 @@ TEST_F(RoundTrip, NamedRangesAreDefinedAndUsable) {
     EXPECT_EQ("2469,5\n15,\n2428.5,\n", office.SheetsAsCsv(out)["Sums"]);
 }
 
+// A sheet name xlsx refuses is changed, and formulas naming the sheet follow it.
+TEST(SheetNames, FormulasFollowARenamedSheet) {
+    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    WorkbookBuilder builder;
+    builder.AddSheet("Plan: 2025/26", 1, 1);
+    builder.AddSheet("Use", 1, 1);
+    TempDir dir;
+    std::string out = dir.File("renamed.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    builder.Number(writer, 0, 0, 0, 21);
+    builder.Formula(writer, 1, 0, 0, "'Plan: 2025/26'!A1*2", 0);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    EXPECT_NE(std::string::npos, sstest::ZipMember(out, "xl/workbook.xml").find("name=\"Plan_ 2025_26\""));
+    LibreOffice office;
+    EXPECT_EQ("42\n", office.SheetsAsCsv(out)["Use"]);
+}
+
 // Three sheets laid out on one: rows at the flattening's offsets, references moved with them.
 TEST(OneSheet, SheetsStandAtTheirOffsetsAndCrossSheetFormulasAgree) {
     if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
