@@ -486,6 +486,7 @@ long XlsxWriter::Finish(DWorkbook& workbook) {
     }
     WriteNamedRanges();
     XlsxDocProperties::Apply(book_, workbook_->GetDocInfo(), &explain_);
+    if (workbook_->GetProtection() == 0) explain_.Lost("workbook protection");
     lxw_error err = workbook_close(book_);
     book_ = nullptr;
     sheet_ = nullptr;
