@@ -15,6 +15,7 @@
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DFormulaStream.h"
+#include "formula/DTokenStream.h"
 #include "formula/DToken.h"
 #include "foundation/DString.h"
 #include "model/DCoord.h"
@@ -25,8 +26,12 @@
 #include "model/DSSDimension.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
+#include "formula/DStringToken.h"
+#include "foundation/DTwip.h"
+#include "settings/DCaption.h"
 #include "settings/DChart.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
 #include "settings/DChartList.h"
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
@@ -147,7 +152,40 @@ TEST_F(RoundTrip, SheetSettingsSurvive) {
     DPrintData print;
     print.SetOrientation(DPrintData::LANDSCAPE);
     print.SetPaperType(DPrintData::PAPER_A4);
+    DMargins margins;
+    DTwip inch(1440), half(720);
+    margins.SetLeft(&inch);
+    margins.SetRight(&inch);
+    margins.SetTop(&half);
+    margins.SetBottom(&half);
+    print.SetMargins(&margins);
+    DCaption header;
+    DStringToken title;
+    title.SetString(DString("Sales & costs"));
+    header.GetCenterPrintStream()->PushToken(&title);
+    DToken page;
+    page.SetType(KPL_PAGE_NUMBER);
+    header.GetRightPrintStream()->PushToken(&page);
+    print.SetHeader(&header);
+    DSSDimension area;
+    DCoord a1, c5;
+    a1.SetSheet(0);
+    a1.SetColumn(0);
+    a1.SetRow(0);
+    c5.SetSheet(0);
+    c5.SetColumn(2);
+    c5.SetRow(4);
+    area.SetStart(&a1);
+    area.SetEnd(&c5);
+    DSSDimension titleRow;
+    titleRow.SetStart(&a1);
+    DPageBreakList breaks;
+    breaks.SetPageBreak(3);
+    print.SetRowPageBreakList(&breaks);
     data->SetPrintData(&print);
+    // Copying print data leaves print area and titles out: they are set on the sheet's own.
+    data->GetPrintData()->SetPrintArea(&area);
+    data->GetPrintData()->SetRowTitles(&titleRow);
     DColor tab;
     tab.SetRGB(0x00FF00, builder.Book().GetColorPalette());
     data->SetTabColor(&tab);
@@ -162,7 +200,12 @@ TEST_F(RoundTrip, SheetSettingsSurvive) {
     EXPECT_NE(std::string::npos, sheet.find("paperSize=\"9\""));  // A4's Windows paper code
     EXPECT_NE(std::string::npos, sheet.find("orientation=\"landscape\""));
     EXPECT_NE(std::string::npos, sheet.find("<tabColor rgb=\"FF00FF00\"/>"));
+    EXPECT_NE(std::string::npos, sheet.find("<pageMargins left=\"1\" right=\"1\" top=\"0.5\" bottom=\"0.5\""));
+    EXPECT_NE(std::string::npos, sheet.find("<oddHeader>&amp;CSales &amp;&amp; costs&amp;R&amp;P</oddHeader>"));
+    EXPECT_NE(std::string::npos, sheet.find("<brk id=\"3\""));
     std::string book = sstest::ZipMember(out, "xl/workbook.xml");
+    EXPECT_NE(std::string::npos, book.find("name=\"_xlnm.Print_Area\" localSheetId=\"0\">Data!$A$1:$C$5<"));
+    EXPECT_NE(std::string::npos, book.find("name=\"_xlnm.Print_Titles\" localSheetId=\"0\">Data!$1:$1<"));
     EXPECT_NE(std::string::npos, book.find("name=\"Data\""));
     EXPECT_NE(std::string::npos, book.find("name=\"Sums\""));
 }
