@@ -461,6 +461,12 @@ long XlsxWriter::Finish(DWorkbook& workbook) {
                 DWorksheet* ws = workbook_->GetWorksheetList()->GetWorksheet(s);
                 long charts = ws != nullptr ? ws->GetChartList()->GetNumOfCharts() : 0;
                 for (long c = 0; c < charts; ++c) explain_.Lost("chart (one sheet)");
+                // The flattening copies page setup without print areas and titles.
+                DPrintData* print = ws != nullptr ? ws->GetPrintData() : nullptr;
+                if (print != nullptr && (print->GetPrintArea() != nullptr || print->GetRowTitles() != nullptr ||
+                                         print->GetColumnTitles() != nullptr)) {
+                    explain_.Lost("print area or titles of a sheet (one sheet)");
+                }
             }
         }
     } else {
@@ -486,6 +492,7 @@ long XlsxWriter::Finish(DWorkbook& workbook) {
     }
     WriteNamedRanges();
     XlsxDocProperties::Apply(book_, workbook_->GetDocInfo(), &explain_);
+    if (workbook_->GetProtection() == 0) explain_.Lost("workbook protection");
     lxw_error err = workbook_close(book_);
     book_ = nullptr;
     sheet_ = nullptr;
