@@ -269,6 +269,8 @@ void Conversion(benchmark::State& state) {
     double afterBook = 0;
     double afterFormats = 0;
     double afterCells = 0;
+    double records = 0;
+    double colors = 0;
     for (auto _ : state) {
         DWorkbook book;
         afterBook = ResidentMiB();
@@ -281,9 +283,16 @@ void Conversion(benchmark::State& state) {
         reader.ReadCells(cells, [&writer](DCell& cell) { writer.WriteCell(cell); });
         afterCells = ResidentMiB();
         benchmark::DoNotOptimize(writer.Checksum());
+        DStyleMgr* mgr = book.GetStyleMgr();
+        records = static_cast<double>(mgr->GetBorderList()->GetCount() + mgr->GetNumFmtList()->GetCount() +
+                                      mgr->GetFontList()->GetCount() + mgr->GetTextAttrList()->GetCount() +
+                                      mgr->GetCellAttrList()->GetCount() + mgr->GetStyleList()->GetCount());
+        colors = static_cast<double>(book.GetColorPalette()->GetCount());
     }
     state.SetItemsProcessed(state.iterations() * cells);
     state.counters["styles"] = static_cast<double>(styles);
+    state.counters["records"] = records;
+    state.counters["palette_entries"] = colors;
     state.counters["rss_workbook_MiB"] = afterBook;
     state.counters["rss_formats_MiB"] = afterFormats;
     state.counters["rss_cells_MiB"] = afterCells;

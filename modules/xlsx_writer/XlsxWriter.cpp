@@ -38,6 +38,7 @@
 #include "xlsx_writer/XlsxFormatTable.h"
 #include "xlsx_writer/XlsxFormulaCheck.h"
 #include "xlsx_writer/XlsxPageSetup.h"
+#include "xlsx_writer/XlsxSheetNames.h"
 #include "xlsx_writer/XlsxSheetWriter.h"
 #include "formula/TextUtf8.h"
 
@@ -72,17 +73,6 @@ std::string LimitChars(const std::string& text, size_t max, bool& cut) {
     return text;
 }
 
-// Cuts UTF-8 text to `max` characters.
-std::string FirstChars(const std::string& text, size_t max) {
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == max) return text.substr(0, i);
-            ++chars;
-        }
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -147,12 +137,19 @@ bool XlsxWriter::Open(const std::string& path) {
     return true;
 }
 
-ssmod::WorkbookFormulaContext& XlsxWriter::Context() {
-    // Rebuilt when the reader added sheets or names since the last formula.
+ssmod::TableFormulaContext& XlsxWriter::Context() {
+    // Rebuilt when the reader added sheets or names since the last formula. Sheets go by their
+    // xlsx names, so that formulas name the sheets as the file does.
     long sheets = workbook_->GetWorksheetList()->GetNumOfWorksheets();
     long ranges = workbook_->GetRangeList()->GetCount();
     if (!context_ || sheets != contextSheets_ || ranges != contextRanges_) {
-        context_.reset(new ssmod::WorkbookFormulaContext(*workbook_));
+        context_.reset(new ssmod::TableFormulaContext);
+        for (const std::string& name : XlsxSheetNames::For(*workbook_)) context_->AddSheet(name);
+        DRangeList* list = workbook_->GetRangeList();
+        for (long i = 0; i < list->GetCount(); ++i) {
+            DRange* r = list->GetRange(i);
+            if (r != nullptr && r->GetID() != -1) context_->AddName(ssmod::DStringToUtf8(r->GetName()), r->GetID());
+        }
         contextSheets_ = sheets;
         contextRanges_ = ranges;
     }
@@ -294,21 +291,13 @@ long XlsxWriter::SheetOffset(long sheet) {
 }
 
 std::string XlsxWriter::SheetName(long sheet) {
+    std::vector<std::string> names = XlsxSheetNames::For(*workbook_);
+    if (sheet < 0 || sheet >= static_cast<long>(names.size())) return "Sheet" + std::to_string(sheet + 1);
     DWorksheet* ws = workbook_->GetWorksheetList()->GetWorksheet(sheet);
-    std::string name = ws != nullptr ? ssmod::DStringToUtf8(*ws->GetName()) : std::string();
-    std::string clean;
-    for (char c : name) clean += (std::strchr("[]:*?/\\", c) != nullptr && c != '\0') ? '_' : c;
-    while (!clean.empty() && clean.front() == '\'') clean.erase(0, 1);
-    while (!clean.empty() && clean.back() == '\'') clean.pop_back();
-    clean = FirstChars(clean, LXW_SHEETNAME_MAX);
-    if (clean.empty()) clean = "Sheet" + std::to_string(sheet + 1);
-    std::string unique = clean;
-    for (int n = 2; workbook_validate_sheet_name(book_, unique.c_str()) != LXW_NO_ERROR && n < 10000; ++n) {
-        std::string suffix = "_" + std::to_string(n);
-        unique = FirstChars(clean, LXW_SHEETNAME_MAX - suffix.size()) + suffix;
+    if (ws != nullptr && ssmod::DStringToUtf8(*ws->GetName()) != names[static_cast<size_t>(sheet)]) {
+        explain_.Lost("sheet name changed to fit xlsx");
     }
-    if (unique != name) explain_.Lost("sheet name changed to fit xlsx (formulas naming it keep the old name)");
-    return unique;
+    return names[static_cast<size_t>(sheet)];
 }
 
 bool XlsxWriter::CreateSheet(long sheet) {
@@ -472,6 +461,12 @@ long XlsxWriter::Finish(DWorkbook& workbook) {
                 DWorksheet* ws = workbook_->GetWorksheetList()->GetWorksheet(s);
                 long charts = ws != nullptr ? ws->GetChartList()->GetNumOfCharts() : 0;
                 for (long c = 0; c < charts; ++c) explain_.Lost("chart (one sheet)");
+                // The flattening copies page setup without print areas and titles.
+                DPrintData* print = ws != nullptr ? ws->GetPrintData() : nullptr;
+                if (print != nullptr && (print->GetPrintArea() != nullptr || print->GetRowTitles() != nullptr ||
+                                         print->GetColumnTitles() != nullptr)) {
+                    explain_.Lost("print area or titles of a sheet (one sheet)");
+                }
             }
         }
     } else {
@@ -497,6 +492,7 @@ long XlsxWriter::Finish(DWorkbook& workbook) {
     }
     WriteNamedRanges();
     XlsxDocProperties::Apply(book_, workbook_->GetDocInfo(), &explain_);
+    if (workbook_->GetProtection() == 0) explain_.Lost("workbook protection");
     lxw_error err = workbook_close(book_);
     book_ = nullptr;
     sheet_ = nullptr;

@@ -21,7 +21,7 @@ class DSSDimension;
 class DWorkbook;
 
 namespace ssmod {
-class WorkbookFormulaContext;
+class TableFormulaContext;
 }
 
 namespace ssxlsx {
@@ -84,7 +84,7 @@ private:
     void WriteNamedRanges();
     void ApplySheetSettings(long sheet);
     long SheetOffset(long sheet);
-    ssmod::WorkbookFormulaContext& Context();
+    ssmod::TableFormulaContext& Context();
 
     DWorkbook* workbook_;
     XlsxWriterOptions options_;
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<XlsxFormatTable> formats_;
     std::unique_ptr<XlsxFormulaCheck> check_;
     std::unique_ptr<XlsxSheetWriter> sheetWriter_;
-    std::unique_ptr<ssmod::WorkbookFormulaContext> context_;
+    std::unique_ptr<ssmod::TableFormulaContext> context_;
     long contextSheets_ = -1;
     long contextRanges_ = -1;
     struct Merged {

@@ -21,6 +21,7 @@
 #include "xlsx_writer/XlsxFormulaCheck.h"
 #include "xlsx_writer/XlsxNumberFormats.h"
 #include "xlsx_writer/XlsxPageSetup.h"
+#include "xlsx_writer/XlsxSheetNames.h"
 
 namespace {
 
@@ -139,6 +140,14 @@ TEST(PageSetup, CaptionsBecomeXlsxCodes) {
     AddText(onlyCenter.GetCenterPrintStream(), "Title");
     EXPECT_EQ("&CTitle", ssxlsx::XlsxPageSetup::RenderCaption(&onlyCenter));
     EXPECT_EQ("", ssxlsx::XlsxPageSetup::RenderCaption(nullptr));
+}
+
+TEST(SheetNames, NamesXlsxRefusesAreMadeValidAndUnique) {
+    const std::vector<std::string> given = {"Data", "Q1: [draft]", "", "'quoted'", "data",
+                                            std::string(40, 'x'), std::string(40, 'x'), "Grüße"};
+    const std::vector<std::string> expected = {"Data", "Q1_ _draft_", "Sheet3", "quoted", "data_2",
+                                               std::string(31, 'x'), std::string(29, 'x') + "_2", "Grüße"};
+    EXPECT_EQ(expected, ssxlsx::XlsxSheetNames::Valid(given));
 }
 
 XlsxCellRecord Record(int32_t sheet, int32_t row, int32_t col, const std::string& text) {

@@ -15,15 +15,23 @@
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DFormulaStream.h"
+#include "formula/DTokenStream.h"
 #include "formula/DToken.h"
 #include "foundation/DString.h"
 #include "model/DCoord.h"
+#include "model/DNote.h"
 #include "model/DRange.h"
+#include "model/DValueCell.h"
 #include "model/DRangeList.h"
 #include "model/DSSDimension.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
+#include "formula/DStringToken.h"
+#include "foundation/DTwip.h"
+#include "settings/DCaption.h"
 #include "settings/DChart.h"
+#include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
 #include "settings/DChartList.h"
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
@@ -144,7 +152,40 @@ TEST_F(RoundTrip, SheetSettingsSurvive) {
     DPrintData print;
     print.SetOrientation(DPrintData::LANDSCAPE);
     print.SetPaperType(DPrintData::PAPER_A4);
+    DMargins margins;
+    DTwip inch(1440), half(720);
+    margins.SetLeft(&inch);
+    margins.SetRight(&inch);
+    margins.SetTop(&half);
+    margins.SetBottom(&half);
+    print.SetMargins(&margins);
+    DCaption header;
+    DStringToken title;
+    title.SetString(DString("Sales & costs"));
+    header.GetCenterPrintStream()->PushToken(&title);
+    DToken page;
+    page.SetType(KPL_PAGE_NUMBER);
+    header.GetRightPrintStream()->PushToken(&page);
+    print.SetHeader(&header);
+    DSSDimension area;
+    DCoord a1, c5;
+    a1.SetSheet(0);
+    a1.SetColumn(0);
+    a1.SetRow(0);
+    c5.SetSheet(0);
+    c5.SetColumn(2);
+    c5.SetRow(4);
+    area.SetStart(&a1);
+    area.SetEnd(&c5);
+    DSSDimension titleRow;
+    titleRow.SetStart(&a1);
+    DPageBreakList breaks;
+    breaks.SetPageBreak(3);
+    print.SetRowPageBreakList(&breaks);
     data->SetPrintData(&print);
+    // Copying print data leaves print area and titles out: they are set on the sheet's own.
+    data->GetPrintData()->SetPrintArea(&area);
+    data->GetPrintData()->SetRowTitles(&titleRow);
     DColor tab;
     tab.SetRGB(0x00FF00, builder.Book().GetColorPalette());
     data->SetTabColor(&tab);
@@ -159,7 +200,12 @@ TEST_F(RoundTrip, SheetSettingsSurvive) {
     EXPECT_NE(std::string::npos, sheet.find("paperSize=\"9\""));  // A4's Windows paper code
     EXPECT_NE(std::string::npos, sheet.find("orientation=\"landscape\""));
     EXPECT_NE(std::string::npos, sheet.find("<tabColor rgb=\"FF00FF00\"/>"));
+    EXPECT_NE(std::string::npos, sheet.find("<pageMargins left=\"1\" right=\"1\" top=\"0.5\" bottom=\"0.5\""));
+    EXPECT_NE(std::string::npos, sheet.find("<oddHeader>&amp;CSales &amp;&amp; costs&amp;R&amp;P</oddHeader>"));
+    EXPECT_NE(std::string::npos, sheet.find("<brk id=\"3\""));
     std::string book = sstest::ZipMember(out, "xl/workbook.xml");
+    EXPECT_NE(std::string::npos, book.find("name=\"_xlnm.Print_Area\" localSheetId=\"0\">Data!$A$1:$C$5<"));
+    EXPECT_NE(std::string::npos, book.find("name=\"_xlnm.Print_Titles\" localSheetId=\"0\">Data!$1:$1<"));
     EXPECT_NE(std::string::npos, book.find("name=\"Data\""));
     EXPECT_NE(std::string::npos, book.find("name=\"Sums\""));
 }
@@ -267,6 +313,63 @@ TEST_F(RoundTrip, NamedRangesAreDefinedAndUsable) {
               sstest::ZipMember(out, "xl/workbook.xml").find("<definedName name=\"Amounts\">Data!$B$2:$B$3</definedName>"));
     LibreOffice office;
     EXPECT_EQ("2469,5\n15,\n2428.5,\n", office.SheetsAsCsv(out)["Sums"]);
+}
+
+// A cell's note becomes an xlsx comment on that cell.
+TEST_F(RoundTrip, NotesBecomeComments) {
+    std::string out = dir.File("notes.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    DValueCell cell;
+    DCoord at;
+    at.SetSheet(1);
+    at.SetColumn(1);
+    at.SetRow(1);
+    cell.SetCellLocation(&at);
+    cell.SetValue(8);
+    DNote note;
+    note.SetNoteText("checked & signed");
+    cell.SetNote(&note);
+    ASSERT_EQ(0, writer.Cell(cell, nullptr));
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string comments = sstest::ZipMember(out, "xl/comments1.xml");
+    EXPECT_NE(std::string::npos, comments.find("<comment ref=\"B2\"")) << comments;
+    EXPECT_NE(std::string::npos, comments.find("checked &amp; signed")) << comments;
+}
+
+TEST_F(RoundTrip, DocumentInformationBecomesTheCoreProperties) {
+    DDocInfo* info = builder.Book().GetDocInfo();
+    info->SetTitle(DString("Quarterly figures"));
+    info->SetAuthor(DString("Ann Author"));
+    info->SetKeywords(DString("sales, 2024"));
+    std::string out = dir.File("props.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    Fill(writer);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string core = sstest::ZipMember(out, "docProps/core.xml");
+    EXPECT_NE(std::string::npos, core.find("<dc:title>Quarterly figures</dc:title>")) << core;
+    EXPECT_NE(std::string::npos, core.find("<dc:creator>Ann Author</dc:creator>")) << core;
+    EXPECT_NE(std::string::npos, core.find("<cp:keywords>sales, 2024</cp:keywords>")) << core;
+}
+
+// A sheet name xlsx refuses is changed, and formulas naming the sheet follow it.
+TEST(SheetNames, FormulasFollowARenamedSheet) {
+    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    WorkbookBuilder builder;
+    builder.AddSheet("Plan: 2025/26", 1, 1);
+    builder.AddSheet("Use", 1, 1);
+    TempDir dir;
+    std::string out = dir.File("renamed.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    builder.Number(writer, 0, 0, 0, 21);
+    builder.Formula(writer, 1, 0, 0, "'Plan: 2025/26'!A1*2", 0);
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    EXPECT_NE(std::string::npos, sstest::ZipMember(out, "xl/workbook.xml").find("name=\"Plan_ 2025_26\""));
+    LibreOffice office;
+    EXPECT_EQ("42\n", office.SheetsAsCsv(out)["Use"]);
 }
 
 // Three sheets laid out on one: rows at the flattening's offsets, references moved with them.
