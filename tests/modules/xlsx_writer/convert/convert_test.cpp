@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "LibreOffice.h"
+#include "WorkbookBuilder.h"
+#include "model/DWorksheet.h"
+#include "model/DWorksheetList.h"
+#include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
+#include "xlsx_writer/XlsxWriter.h"
 
 namespace {
 
@@ -189,6 +195,42 @@ TEST_F(ConvertToXlsx, UnwritableOutputFailsWithItsStatusAndLeavesNothing) {
         EXPECT_EQ(5, conv.status) << out;
         EXPECT_NE(std::string::npos, conv.err.find(out)) << conv.err;
         EXPECT_EQ(std::vector<std::string>{"plain.txt"}, dir.List());
+    }
+}
+
+// LibreOffice's headless conversions write no panes, so a source with a frozen pane is
+// written here; reading it and writing it again through ssconv keeps the pane and the cells.
+TEST(ConvertToXlsxPanes, AFrozenPaneSurvivesReadingAndWriting) {
+    TempDir dir;
+    sstest::WorkbookBuilder builder;
+    DWorksheet* sheet = builder.AddSheet("Frozen", 3, 3);
+    DSplitInfo split;
+    split.SetMode(DSplitInfo::FREEZE);
+    split.SetNumRowsFromTop(2);
+    split.SetNumColFromLeft(1);
+    DViewInfo view;
+    view.SetSplitInfo(&split);
+    sheet->SetViewInfo(&view);
+    std::string source = dir.File("frozen.xlsx");
+    {
+        ssxlsx::XlsxWriter writer(&builder.Book(), ssxlsx::XlsxWriterOptions());
+        ASSERT_TRUE(writer.Open(source)) << writer.Error();
+        for (long r = 0; r < 3; ++r) {
+            for (long c = 0; c < 3; ++c) builder.Number(writer, 0, r, c, r * 10.0 + c);
+        }
+        builder.Formula(writer, 0, 2, 2, "SUM(A1:B2)", 11);
+        ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    }
+    Outcome conv = Ssconv(dir, Quote(source) + " " + Quote(dir.File("again.xlsx")));
+    ASSERT_EQ(0, conv.status) << conv.err;
+    ASSERT_EQ(0, Ssconv(dir, Quote(source) + " " + Quote(dir.File("source.dump"))).status);
+    ASSERT_EQ(0, Ssconv(dir, Quote(dir.File("again.xlsx")) + " " + Quote(dir.File("again.dump"))).status);
+    std::vector<std::string> kept = KeptFields(sstest::ReadFile(dir.File("source.dump")));
+    EXPECT_EQ(kept, KeptFields(sstest::ReadFile(dir.File("again.dump"))));
+    std::string all;
+    for (const std::string& line : kept) all += line + "\n";
+    for (const char* must : {"Mode : FREEZE", "NumRowsFromTop : 2", "NumColFromLeft : 1", "FORMULA =SUM(A1:B2)"}) {
+        EXPECT_NE(std::string::npos, all.find(must)) << must << "\n" << all;
     }
 }
 
