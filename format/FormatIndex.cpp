@@ -9,6 +9,7 @@ void FormatIndex::Clear() {
     m_nextExact.clear();
     m_nextLoose.clear();
     m_unhashed.clear();
+    m_ids.Clear();
 }
 
 void FormatIndex::Link(Buckets& buckets, std::vector<std::uint32_t>& next, std::uint64_t key,

@@ -22,6 +22,16 @@ public:
     // without key (`hashed` false) is visited by every lookup.
     void Append(std::uint32_t position, bool hashed, const DFormat::EqualityKey& key);
 
+    // Sets the ID's entry to the index, replacing an earlier one.
+    void MapID(long id, long index) { *m_ids.Insert(KeyOfID(id), index).first = index; }
+    // The index the ID's entry holds, or -1.
+    long IndexOfID(long id) const {
+        const long* index = m_ids.Find(KeyOfID(id));
+        return index == nullptr ? -1 : *index;
+    }
+    // Replaces the ID entries by those of another index.
+    void CopyIDMap(const FormatIndex& other) { m_ids = other.m_ids; }
+
     // Calls visit(p) on every position that may hold a record equal to a candidate with this
     // key, in ascending order, until it returns true; returns that position or -1.
     template <class Visit>
@@ -35,6 +45,9 @@ private:
     };
     typedef FlatHash<Chain> Buckets;
 
+    // IDs are 32-bit values; their pattern is the key.
+    static std::uint64_t KeyOfID(long id) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)); }
+
     static void Link(Buckets& buckets, std::vector<std::uint32_t>& next, std::uint64_t key,
                      std::uint32_t position);
 
@@ -43,6 +56,7 @@ private:
     std::vector<std::uint32_t> m_nextExact;
     std::vector<std::uint32_t> m_nextLoose;
     std::vector<std::uint32_t> m_unhashed;
+    FlatHash<long> m_ids;
 };
 
 template <class Visit>
