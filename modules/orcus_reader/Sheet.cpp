@@ -46,13 +46,14 @@ long PaneOf(sheet_pane_t pane) {
     }
 }
 
-// A length in twips; xlsx column widths count digits of the default font, taken as 7 pixels
-// plus 5 pixels of padding at 96 pixels per inch (15 twips a pixel).
+// A length in twips; xlsx column widths count digits of the default font, 7 pixels each at
+// 96 pixels per inch (15 twips a pixel). The stored width already includes the column's
+// padding: adding it again would widen every column on each pass through a converter.
 long Twips(double value, orcus::length_unit_t unit) {
     if (!std::isfinite(value) || value < 0) return -1;
     double twips = -1;
     if (unit == orcus::length_unit_t::xlsx_column_digit) {
-        twips = (value * 7.0 + 5.0) * 15.0;
+        twips = value * 7.0 * 15.0;
     } else {
         try {
             twips = orcus::convert(value, unit, orcus::length_unit_t::twip);

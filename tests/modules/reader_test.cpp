@@ -175,10 +175,12 @@ TEST_P(LibreOfficeFileTest, NamedRangeColumnWidthsAndMerges) {
         EXPECT_EQ(d->GetEnd()->GetColumn(), 2);
         EXPECT_EQ(d->GetEnd()->GetRow(), 1);
     }
-    // 3 cm and 2 cm in the source; xlsx keeps widths in digits of a font, so allow 15 %.
+    // 3 cm and 2 cm in the source. xlsx keeps widths in digits of the default font, read as
+    // 7 pixels a digit; LibreOffice counts its digits wider, so its 3 cm read back about a
+    // sixth narrower: allow 20 %.
     ASSERT_TRUE(sink.columns.count("0:0"));
-    EXPECT_NEAR(sink.columns["0:0"], 1701, 1701 * 0.15);
-    EXPECT_NEAR(sink.columns["0:1"], 1134, 1134 * 0.15);
+    EXPECT_NEAR(sink.columns["0:0"], 1701, 1701 * 0.20);
+    EXPECT_NEAR(sink.columns["0:1"], 1134, 1134 * 0.20);
     if (GetParam().merged) {
         ASSERT_EQ(sink.merges.size(), 1u);
         EXPECT_EQ(sink.merges[0], "0:A4:B4");

@@ -13,6 +13,7 @@
 
 #include "LibreOffice.h"
 #include "WorkbookBuilder.h"
+#include "model/DCellLine.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
 #include "settings/DSplitInfo.h"
@@ -232,6 +233,43 @@ TEST(ConvertToXlsxPanes, AFrozenPaneSurvivesReadingAndWriting) {
     for (const char* must : {"Mode : FREEZE", "NumRowsFromTop : 2", "NumColFromLeft : 1", "FORMULA =SUM(A1:B2)"}) {
         EXPECT_NE(std::string::npos, all.find(must)) << must << "\n" << all;
     }
+}
+
+// Column widths read from xlsx are the widths written: converting our own output again
+// neither widens nor narrows a column.
+TEST(ConvertToXlsxWidths, ColumnWidthsSurviveRepeatedConversion) {
+    TempDir dir;
+    sstest::WorkbookBuilder builder;
+    builder.AddSheet("Widths", 2, 3);
+    std::string source = dir.File("widths.xlsx");
+    {
+        ssxlsx::XlsxWriter writer(&builder.Book(), ssxlsx::XlsxWriterOptions());
+        ASSERT_TRUE(writer.Open(source)) << writer.Error();
+        const long widths[] = {1500, 2100, 3150};  // 100, 140 and 210 pixels
+        for (long c = 0; c < 3; ++c) {
+            DCellLine line;
+            line.SetIndex(c);
+            DTwip width(widths[c]);
+            line.SetSize(&width);
+            writer.Line(0, true, line);
+        }
+        for (long c = 0; c < 3; ++c) builder.Number(writer, 0, 0, c, c + 1.0);
+        ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    }
+    auto columnLines = [&](const std::string& dump) {
+        std::vector<std::string> columns;
+        for (const std::string& line : Lines(sstest::ReadFile(dump))) {
+            if (line.find(" column ") != std::string::npos) columns.push_back(line);
+        }
+        return columns;
+    };
+    ASSERT_EQ(0, Ssconv(dir, Quote(source) + " " + Quote(dir.File("first.dump"))).status);
+    ASSERT_EQ(0, Ssconv(dir, Quote(source) + " " + Quote(dir.File("again.xlsx"))).status);
+    ASSERT_EQ(0, Ssconv(dir, Quote(dir.File("again.xlsx")) + " " + Quote(dir.File("again.dump"))).status);
+    const std::vector<std::string> first = columnLines(dir.File("first.dump"));
+    EXPECT_EQ(first, (std::vector<std::string>{"0 column A size 1500 twips", "0 column B size 2100 twips",
+                                               "0 column C size 3150 twips"}));
+    EXPECT_EQ(first, columnLines(dir.File("again.dump")));
 }
 
 // Bad input ends as it does for the other outputs, and the xlsx output's temporary file goes.
