@@ -12,6 +12,7 @@
 #include "diagnostics/DumpHelpers.h"
 #include "format/ColorText.h"
 #include "format/FormatValues.h"
+#include "format/PaletteIndex.h"
 
 using ssmodel_detail::EndLine;
 using ssmodel_detail::ToPattern32;
@@ -47,9 +48,11 @@ const char* IndexedStatusName(long indexedStatus) {
 
 }  // namespace
 
-DColorPalette::DColorPalette() = default;
+DColorPalette::DColorPalette() : m_index(new ssmodel_detail::PaletteIndex) {}
 
-DColorPalette::DColorPalette(const DColorPalette& other) : DSSList() { CopyFrom(other); }
+DColorPalette::DColorPalette(const DColorPalette& other) : DSSList(), m_index(new ssmodel_detail::PaletteIndex) {
+    CopyFrom(other);
+}
 
 DColorPalette& DColorPalette::operator=(const DColorPalette& other) {
     if (this != &other) {
@@ -101,7 +104,7 @@ long DColorPalette::DeleteColor(long rgb) {
     if (entry->count == 0 &&
         (entry->indexedStatus == ColorRep::INDEXED || entry->indexedStatus == ColorRep::INDEXED_DEFINED)) {
         // Positions are reader indexes: the given-up entry stays in place as a placeholder.
-        SetEntryRGB(*m_positionsByRGB.find(static_cast<unsigned long>(entry->rgb))->second.begin(), kNone);
+        SetEntryRGB(static_cast<unsigned long>(FirstPosition(entry->rgb)), kNone);
         *entry = ColorRep::Placeholder();
         return SSR_COLOR_DELETED;
     }
@@ -172,19 +175,19 @@ long DColorPalette::SetWriterPaletteSize(unsigned long size) {
     m_writerPalette.assign(n, static_cast<unsigned long>(kWhite));
     std::vector<unsigned long>& writer = m_writerPalette;
 
-    m_writerPositionsStale = true;
+    m_index->WriterChanged();
     SyncIndexes();
-    const unsigned long c = static_cast<unsigned long>(m_entries.size());
+    const unsigned long c = static_cast<unsigned long>(m_index->entries.size());
     if (c <= n) {
         // Room for every reader colour, in position order (placeholders give 0xFFFFFFFF).
         unsigned long k = 0;
-        for (ColorRep* entry : m_entries) writer[k++] = static_cast<unsigned long>(entry->rgb);
+        for (ColorRep* entry : m_index->entries) writer[k++] = static_cast<unsigned long>(entry->rgb);
     } else {
         // The most used colours first; the first in position order wins among equal counts.
         // Counts do not change while choosing, so the choices are the candidates in a stable
         // order of decreasing count.
         std::vector<ColorRep*> candidates;
-        for (ColorRep* entry : m_entries) {
+        for (ColorRep* entry : m_index->entries) {
             if (entry->status == ColorRep::ORIGINAL && entry->count >= 0) candidates.push_back(entry);
         }
         std::stable_sort(candidates.begin(), candidates.end(),
@@ -200,7 +203,7 @@ long DColorPalette::SetWriterPaletteSize(unsigned long size) {
     }
 
     // Every reader colour must be mapped anew.
-    for (ColorRep* entry : m_entries) entry->status = ColorRep::NOT_MAPPED;
+    for (ColorRep* entry : m_index->entries) entry->status = ColorRep::NOT_MAPPED;
 
     // White goes to writer index 0 and black to writer index 1.
     const unsigned long white = static_cast<unsigned long>(kWhite);
@@ -239,10 +242,10 @@ long DColorPalette::SetColorInWriterPalette(unsigned long index, long rgb) {
     const unsigned long value = ToPattern32(static_cast<unsigned long>(rgb));
     if (m_writerPalette[position] != value) {
         m_writerPalette[position] = value;
-        m_writerPositionsStale = true;
+        m_index->WriterChanged();
         SyncIndexes();
         // Cached mappings were chosen from the old writer colours.
-        for (ColorRep* entry : m_entries) {
+        for (ColorRep* entry : m_index->entries) {
             if (entry->status == ColorRep::MAPPED) entry->status = ColorRep::NOT_MAPPED;
         }
     }
@@ -301,66 +304,57 @@ void DColorPalette::PrintColorValue(std::ofstream& out, long rgb) {
 // Entries
 
 ColorRep* DColorPalette::FindColor(long rgb) {
+    const long position = FirstPosition(rgb);
+    return position < 0 ? nullptr : m_index->entries[static_cast<size_t>(position)];
+}
+
+long DColorPalette::FirstPosition(long rgb) {
     SyncIndexes();
-    const auto found = m_positionsByRGB.find(static_cast<unsigned long>(Pattern(rgb)));
-    if (found == m_positionsByRGB.end() || found->second.empty()) return nullptr;
-    return m_entries[*found->second.begin()];
+    return m_index->FirstPosition(static_cast<unsigned long>(Pattern(rgb)));
 }
 
 ColorRep* DColorPalette::EntryAt(unsigned long index) {
     SyncIndexes();
-    if (index >= READER_INDEX_LIMIT || index >= m_entries.size()) return nullptr;
-    return m_entries[index];
+    if (index >= READER_INDEX_LIMIT || index >= m_index->entries.size()) return nullptr;
+    return m_index->entries[index];
 }
 
 void DColorPalette::EnsureEntryAt(unsigned long index) {
     SyncIndexes();
-    while (m_entries.size() < index + 1) AppendEntry(new ColorRep(ColorRep::Placeholder()));
+    while (m_index->entries.size() < index + 1) AppendEntry(new ColorRep(ColorRep::Placeholder()));
 }
 
 void DColorPalette::AppendEntry(ColorRep* entry) {
     SyncIndexes();
     Add(entry);
-    m_entries.push_back(entry);
-    m_positionsByRGB[static_cast<unsigned long>(entry->rgb)].insert(static_cast<unsigned long>(m_entries.size() - 1));
+    m_index->entries.push_back(entry);
+    m_index->AddPosition(static_cast<unsigned long>(entry->rgb), static_cast<unsigned long>(m_index->entries.size() - 1));
 }
 
 void DColorPalette::SetEntryRGB(unsigned long position, long rgb) {
-    ColorRep* entry = m_entries[position];
+    ColorRep* entry = m_index->entries[position];
     const unsigned long from = static_cast<unsigned long>(entry->rgb);
     const unsigned long to = static_cast<unsigned long>(rgb);
     if (from == to) return;
-    const auto old = m_positionsByRGB.find(from);
-    if (old != m_positionsByRGB.end()) {
-        old->second.erase(position);
-        if (old->second.empty()) m_positionsByRGB.erase(old);
-    }
-    m_positionsByRGB[to].insert(position);
+    m_index->RemovePosition(from, position);
+    m_index->AddPosition(to, position);
     entry->rgb = rgb;
 }
 
 void DColorPalette::SyncIndexes() {
-    if (m_entries.size() == static_cast<size_t>(GetCount())) return;
+    if (m_index->entries.size() == static_cast<size_t>(GetCount())) return;
     // The list was changed through its base class: index what it holds now.
-    m_entries.clear();
-    m_positionsByRGB.clear();
+    m_index->ClearEntries();
     const long cursor = GetIndex();
     for (void* p = GetFirst(); p != nullptr; p = Next()) {
-        m_entries.push_back(AsEntry(p));
-        m_positionsByRGB[static_cast<unsigned long>(AsEntry(p)->rgb)].insert(static_cast<unsigned long>(m_entries.size() - 1));
+        m_index->entries.push_back(AsEntry(p));
+        m_index->AddPosition(static_cast<unsigned long>(AsEntry(p)->rgb), static_cast<unsigned long>(m_index->entries.size() - 1));
     }
     if (cursor < GetCount()) GotoPos(cursor);
 }
 
 long DColorPalette::FirstWriterPosition(unsigned long rgb) const {
-    if (m_writerPositionsStale) {
-        m_writerPositions.clear();
-        // From the end, so that the first position of each colour stays.
-        for (size_t i = m_writerPalette.size(); i-- > 0;) m_writerPositions[m_writerPalette[i]] = static_cast<unsigned long>(i);
-        m_writerPositionsStale = false;
-    }
-    const auto found = m_writerPositions.find(rgb);
-    return found == m_writerPositions.end() ? -1 : static_cast<long>(found->second);
+    return m_index->FirstWriterPosition(m_writerPalette, rgb);
 }
 
 long DColorPalette::MapRGB(long rgb) const {
@@ -418,8 +412,7 @@ unsigned long DColorPalette::Blue(long rgb) const { return static_cast<unsigned 
 void DColorPalette::DeleteEntries() {
     for (void* p = GetFirst(); p != nullptr; p = Next()) delete AsEntry(p);
     ClearList();
-    m_entries.clear();
-    m_positionsByRGB.clear();
+    m_index->ClearEntries();
 }
 
 void DColorPalette::CopyFrom(const DColorPalette& other) {
@@ -429,5 +422,5 @@ void DColorPalette::CopyFrom(const DColorPalette& other) {
     for (void* p = source.GetFirst(); p != nullptr; p = source.Next()) AppendEntry(new ColorRep(*AsEntry(p)));
     if (cursor < source.GetCount()) source.GotoPos(cursor);
     m_writerPalette = other.m_writerPalette;
-    m_writerPositionsStale = true;
+    m_index->WriterChanged();
 }

@@ -56,8 +56,7 @@ DFormat* DFormatList::GetFormatByIndex(long index) const {
 }
 
 long DFormatList::GetIndexByID(long id) const {
-    const IDMap::const_iterator found = m_idMap.find(ToSigned32(id));
-    return found == m_idMap.end() ? -1 : found->second;
+    return m_lookup->IndexOfID(ToSigned32(id));
 }
 
 DFormat* DFormatList::GetFormatByID(long id) const {
@@ -92,7 +91,7 @@ void DFormatList::DumpData(std::ofstream& out, long depth, char* indent) {
 }
 
 long DFormatList::AddIDToMap(long id, long index) {
-    m_idMap[ToSigned32(id)] = ToSigned32(index);
+    m_lookup->MapID(ToSigned32(id), ToSigned32(index));
     return SS_OK;
 }
 
@@ -135,11 +134,10 @@ DFormat* DFormatList::AppendClone(const DFormat* format) {
 void DFormatList::Clear() {
     for (DFormat* record : m_records) delete record;
     m_records.clear();
-    m_idMap.clear();
     m_lookup->Clear();
 }
 
 void DFormatList::CopyFrom(const DFormatList& other) {
     for (const DFormat* record : other.m_records) AppendClone(record);
-    m_idMap = other.m_idMap;
+    m_lookup->CopyIDMap(*other.m_lookup);
 }

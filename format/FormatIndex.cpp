@@ -4,19 +4,20 @@
 namespace ssmodel_detail {
 
 void FormatIndex::Clear() {
-    m_exact.clear();
-    m_loose.clear();
+    m_exact.Clear();
+    m_loose.Clear();
     m_nextExact.clear();
     m_nextLoose.clear();
     m_unhashed.clear();
+    m_ids.Clear();
 }
 
 void FormatIndex::Link(Buckets& buckets, std::vector<std::uint32_t>& next, std::uint64_t key,
                        std::uint32_t position) {
-    std::pair<Buckets::iterator, bool> inserted = buckets.insert(Buckets::value_type(key, Chain{position, position}));
+    const std::pair<Chain*, bool> inserted = buckets.Insert(key, Chain{position, position});
     if (!inserted.second) {
-        next[inserted.first->second.tail] = position;
-        inserted.first->second.tail = position;
+        next[inserted.first->tail] = position;
+        inserted.first->tail = position;
     }
 }
 

@@ -4,10 +4,10 @@
 #define SSMODEL_FORMAT_FORMATINDEX_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "format/DFormat.h"
+#include "format/FlatHash.h"
 
 namespace ssmodel_detail {
 
@@ -22,6 +22,16 @@ public:
     // without key (`hashed` false) is visited by every lookup.
     void Append(std::uint32_t position, bool hashed, const DFormat::EqualityKey& key);
 
+    // Sets the ID's entry to the index, replacing an earlier one.
+    void MapID(long id, long index) { *m_ids.Insert(KeyOfID(id), index).first = index; }
+    // The index the ID's entry holds, or -1.
+    long IndexOfID(long id) const {
+        const long* index = m_ids.Find(KeyOfID(id));
+        return index == nullptr ? -1 : *index;
+    }
+    // Replaces the ID entries by those of another index.
+    void CopyIDMap(const FormatIndex& other) { m_ids = other.m_ids; }
+
     // Calls visit(p) on every position that may hold a record equal to a candidate with this
     // key, in ascending order, until it returns true; returns that position or -1.
     template <class Visit>
@@ -33,7 +43,10 @@ private:
         std::uint32_t head;
         std::uint32_t tail;
     };
-    typedef std::unordered_map<std::uint64_t, Chain> Buckets;
+    typedef FlatHash<Chain> Buckets;
+
+    // IDs are 32-bit values; their pattern is the key.
+    static std::uint64_t KeyOfID(long id) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)); }
 
     static void Link(Buckets& buckets, std::vector<std::uint32_t>& next, std::uint64_t key,
                      std::uint32_t position);
@@ -43,14 +56,15 @@ private:
     std::vector<std::uint32_t> m_nextExact;
     std::vector<std::uint32_t> m_nextLoose;
     std::vector<std::uint32_t> m_unhashed;
+    FlatHash<long> m_ids;
 };
 
 template <class Visit>
 long FormatIndex::FindFirst(const DFormat::EqualityKey& key, Visit visit) const {
     const Buckets& buckets = key.decisive ? m_exact : m_loose;
     const std::vector<std::uint32_t>& next = key.decisive ? m_nextExact : m_nextLoose;
-    const Buckets::const_iterator found = buckets.find(key.decisive ? key.exact : key.loose);
-    std::uint32_t chained = found == buckets.end() ? kEnd : found->second.head;
+    const Chain* found = buckets.Find(key.decisive ? key.exact : key.loose);
+    std::uint32_t chained = found == nullptr ? kEnd : found->head;
     std::vector<std::uint32_t>::const_iterator unhashed = m_unhashed.begin();
     // Merge the bucket's chain with the unkeyed positions, both ascending.
     for (;;) {

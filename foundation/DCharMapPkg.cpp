@@ -67,10 +67,12 @@ using ssmodel_detail::kUnicodeCode;
 
 // Output buffer sizes in bytes, never below the converter's minimum of 32.
 constexpr std::size_t kMinOutputBytes = 32;
+// Output buffers of up to this many units live on the stack.
+constexpr std::size_t kStackUnits = 256;
 
-// Calls the converter on a zero-filled private copy of `in` (terminator included) with a
-// zero-filled output buffer of `outBytes` bytes, and stores the text before the output's first
-// terminator in `out` (empty after a failure).
+// Calls the converter on the text of `in` (terminator included) with a zero-filled output
+// buffer of `outBytes` bytes, and stores the text before the output's first terminator in
+// `out` (empty after a failure).
 template <class InUnit, class OutUnit>
 long Convert(const std::basic_string<InUnit>& in, int srcCode, int dstCode, std::size_t outBytes,
              std::basic_string<OutUnit>* out) {
@@ -79,21 +81,29 @@ long Convert(const std::basic_string<InUnit>& in, int srcCode, int dstCode, std:
         out->clear();
         return SSR_CONVERSION_ERROR;
     }
-    std::vector<InUnit> input(in.size() + 1, InUnit(0));
-    std::copy(in.begin(), in.end(), input.begin());
-    std::vector<OutUnit> output(outBytes / sizeof(OutUnit), OutUnit(0));
+    // The string's own buffer holds the text and its terminator. Short texts (labels) convert
+    // in a buffer on the stack; longer ones in one on the heap.
+    const std::size_t units = outBytes / sizeof(OutUnit);
+    OutUnit small[kStackUnits];
+    std::vector<OutUnit> large;
+    OutUnit* output = small;
+    if (units > kStackUnits) {
+        large.resize(units);
+        output = large.data();
+    }
+    std::fill(output, output + units, OutUnit(0));
     long inUsed = 0;
     long outUsed = 0;
-    const int result = kplConvertText(0, srcCode, input.data(), static_cast<int>(inBytes), &inUsed, dstCode,
-                                      output.data(), static_cast<int>(outBytes), &outUsed);
+    const int result = kplConvertText(0, srcCode, in.c_str(), static_cast<int>(inBytes), &inUsed, dstCode,
+                                      output, static_cast<int>(outBytes), &outUsed);
     long status = 0;
     if (result == 1) {
-        std::fill(output.begin(), output.end(), OutUnit(0));
+        std::fill(output, output + units, OutUnit(0));
         status = SSR_CONVERSION_ERROR;
     }
     // The text ends at the first terminator inside the buffer, or at the buffer's end.
-    const auto end = std::find(output.begin(), output.end(), OutUnit(0));
-    out->assign(output.begin(), end);
+    const OutUnit* end = std::find(output, output + units, OutUnit(0));
+    out->assign(static_cast<const OutUnit*>(output), end);
     return status;
 }
 

@@ -9,7 +9,7 @@ namespace {
 constexpr long kOk = 0;
 }  // namespace
 
-DSSList::DSSList() : first(nullptr), last(nullptr), current(nullptr), count(0) {}
+DSSList::DSSList() : first(nullptr), last(nullptr), current(nullptr), count(0), currentIndex(0) {}
 
 DSSList::~DSSList() { ClearList(); }
 
@@ -43,6 +43,7 @@ long DSSList::Add(void* p) {
     }
     last = e;
     current = e;
+    currentIndex = count;
     ++count;
     return kOk;
 }
@@ -54,8 +55,16 @@ DSSList& DSSList::operator+(void* p) {
 
 long DSSList::Delete(void* p) {
     if (p == nullptr) return SSR_NULL_ARG_ERR;
-    element* e = Find(p);
+    element* e = first;
+    long position = 0;
+    while (e != nullptr && e->data != p) {
+        e = e->next;
+        ++position;
+    }
     if (e == nullptr) return SSR_BAD_POSITION;
+    // A record before the cursor's moves the cursor's position down; a cursor on the
+    // removed record moves to the following one, which takes its position.
+    if (current != nullptr && e != current && position < currentIndex) --currentIndex;
     if (e != first) e->prev->next = e->next;
     if (e != last) e->next->prev = e->prev;
     if (e == first) first = e->next;
@@ -87,12 +96,7 @@ DSSList::element* DSSList::Find(const void* p) {
     return nullptr;
 }
 
-long DSSList::GetIndex() const {
-    if (current == nullptr) return count;
-    long index = 0;
-    for (const element* e = first; e != nullptr && e != current; e = e->next) ++index;
-    return index;
-}
+long DSSList::GetIndex() const { return current == nullptr ? count : currentIndex; }
 
 long DSSList::GetCount() const { return count; }
 
@@ -128,20 +132,37 @@ long DSSList::CloneList(DSSList* src) {
 
 long DSSList::GotoFirst() {
     current = first;
+    currentIndex = 0;
     return first != nullptr ? kOk : SSR_BAD_POSITION;
 }
 
 long DSSList::GotoLast() {
     current = last;
+    currentIndex = count - 1;
     return last != nullptr ? kOk : SSR_BAD_POSITION;
 }
 
 long DSSList::GotoPos(long i) {
-    if (i < 0) return SSR_BAD_POSITION;
+    if (i < 0 || i >= count) return SSR_BAD_POSITION;
+    // Start from whichever known record is nearest: the first, the last or the cursor's.
     element* e = first;
-    for (long n = 0; e != nullptr && n < i; ++n) e = e->next;
-    if (e == nullptr) return SSR_BAD_POSITION;
+    long at = 0;
+    if (count - 1 - i < i - at) {
+        e = last;
+        at = count - 1;
+    }
+    if (current != nullptr) {
+        const long fromCursor = currentIndex > i ? currentIndex - i : i - currentIndex;
+        const long fromStart = at > i ? at - i : i - at;
+        if (fromCursor < fromStart) {
+            e = current;
+            at = currentIndex;
+        }
+    }
+    for (; at < i; ++at) e = e->next;
+    for (; at > i; --at) e = e->prev;
     current = e;
+    currentIndex = i;
     return kOk;
 }
 
@@ -156,11 +177,13 @@ void* DSSList::GetCurrent() { return current != nullptr ? current->data : nullpt
 void* DSSList::Next() {
     if (current == nullptr || current->next == nullptr) return nullptr;
     current = current->next;
+    ++currentIndex;
     return current->data;
 }
 
 void* DSSList::Previous() {
     if (current == nullptr || current->prev == nullptr) return nullptr;
     current = current->prev;
+    --currentIndex;
     return current->data;
 }

@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -107,6 +108,38 @@ bool Decode(int srcCode, const void* in, int inLen, std::vector<UChar>& units) {
     return true;
 }
 
+// Decodes a byte set straight into the UTF-16 output buffer, as the general path would: the
+// input's terminator is dropped, exactly one terminator follows the text, and text that does
+// not fit with its terminator is a failure.
+int DecodeInto(int srcCode, const void* in, int inLen, void* out, int outSize, long* inUsed, long* outUsed) {
+    const int unitSize = static_cast<int>(sizeof(UChar));
+    const int32_t capacity = outSize / unitSize;
+    UChar* units = static_cast<UChar*>(out);
+    int32_t n = 0;
+    if (inLen > 0) {
+        UConverter* conv = Cache().Get(srcCode);
+        if (conv == nullptr || capacity == 0) {
+            TerminateEmpty(out, outSize, unitSize);
+            return 1;
+        }
+        UErrorCode err = U_ZERO_ERROR;
+        n = ucnv_toUChars(conv, units, capacity, static_cast<const char*>(in), inLen, &err);
+        if (U_FAILURE(err)) {
+            TerminateEmpty(out, outSize, unitSize);
+            return 1;
+        }
+        if (n > 0 && units[n - 1] == 0) --n;
+    }
+    if (n + 1 > capacity) {
+        TerminateEmpty(out, outSize, unitSize);
+        return 1;
+    }
+    units[n] = 0;
+    if (inUsed != nullptr) *inUsed = inLen > 0 ? inLen : 0;
+    if (outUsed != nullptr) *outUsed = static_cast<long>(n) * unitSize;
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int kplConvertText(int /*flags*/, int srcCode, const void* in, int inLen, long* inUsed,
@@ -120,22 +153,36 @@ extern "C" int kplConvertText(int /*flags*/, int srcCode, const void* in, int in
         return 1;
     }
 
-    std::vector<UChar> units;
-    if (!Decode(srcCode, in, inLen, units)) {
-        TerminateEmpty(out, outSize, unitSize);
-        return 1;
+    if (dstCode == kUtf16Code && srcCode != kUtf16Code) return DecodeInto(srcCode, in, inLen, out, outSize, inUsed, outUsed);
+
+    // The UTF-16 text between the two converters; kept per thread so that its memory is reused.
+    // Aligned UTF-16 input is read where it is.
+    thread_local std::vector<UChar> buffer;
+    const UChar* text = nullptr;
+    size_t length = 0;
+    if (srcCode == kUtf16Code && reinterpret_cast<std::uintptr_t>(in) % alignof(UChar) == 0) {
+        text = static_cast<const UChar*>(in);
+        length = inLen > 0 ? static_cast<size_t>(inLen) / sizeof(UChar) : 0;
+    } else {
+        buffer.clear();
+        if (!Decode(srcCode, in, inLen, buffer)) {
+            TerminateEmpty(out, outSize, unitSize);
+            return 1;
+        }
+        text = buffer.data();
+        length = buffer.size();
     }
     // The input usually carries its terminator; the output gets exactly one either way.
-    if (!units.empty() && units.back() == 0) units.pop_back();
+    if (length > 0 && text[length - 1] == 0) --length;
 
     long written = 0;
     if (dstCode == kUtf16Code) {
-        const size_t bytes = units.size() * sizeof(UChar);
+        const size_t bytes = length * sizeof(UChar);
         if (bytes + sizeof(UChar) > static_cast<size_t>(outSize)) {
             TerminateEmpty(out, outSize, unitSize);
             return 1;
         }
-        if (bytes > 0) std::memcpy(out, units.data(), bytes);
+        if (bytes > 0) std::memmove(out, text, bytes);
         std::memset(static_cast<char*>(out) + bytes, 0, sizeof(UChar));
         written = static_cast<long>(bytes);
     } else {
@@ -145,8 +192,8 @@ extern "C" int kplConvertText(int /*flags*/, int srcCode, const void* in, int in
             return 1;
         }
         UErrorCode err = U_ZERO_ERROR;
-        const int32_t n = ucnv_fromUChars(conv, static_cast<char*>(out), outSize, units.data(),
-                                          static_cast<int32_t>(units.size()), &err);
+        const int32_t n = ucnv_fromUChars(conv, static_cast<char*>(out), outSize, text,
+                                          static_cast<int32_t>(length), &err);
         // Failure includes output that fills the buffer without room for the terminator.
         if (U_FAILURE(err) || n >= outSize) {
             TerminateEmpty(out, outSize, unitSize);

@@ -1,10 +1,9 @@
 // DNumFmtMapper: picks the writer-supported number format that resembles a source format
 // most, by weights over the two token sequences in up to three phases; each later phase only
 // separates the candidates that the earlier one left tied at the top.
-#include <set>
-
 #include "SSStatus.h"
 #include "numfmt/DNumFmtMapper.h"
+#include "numfmt/FormatTokens.h"
 
 namespace {
 
@@ -21,6 +20,12 @@ constexpr long kWriterSectionBreak = -200; // the writer starts a section the so
 constexpr long kSourceSectionBreak = -50;  // the source starts a section the writer does not
 constexpr long kWriterLeftOver = -50;      // each first-phase writer token left over
 constexpr long kSourceLeftOver = -200;     // each first-phase source token left over
+
+// The token read at or past the end of a format.
+const FormatToken& EndToken() {
+    static const FormatToken end;
+    return end;
+}
 
 }  // namespace
 
@@ -42,9 +47,12 @@ bool WeightFormatPair::operator<(const WeightFormatPair& other) const { return w
 
 // ---- DNumFmtMapper: the sequence ----
 
-DNumFmtMapper::DNumFmtMapper() = default;
+DNumFmtMapper::DNumFmtMapper() : writerTokens(new ssmodel_detail::WriterTokens) {}
 
-DNumFmtMapper::DNumFmtMapper(const DNumFmtMapper& other) : formats(other.formats) {}
+DNumFmtMapper::DNumFmtMapper(const DNumFmtMapper& other)
+    : formats(other.formats), writerTokens(new ssmodel_detail::WriterTokens) {
+    TokenizeWriterFormats();
+}
 
 DNumFmtMapper& DNumFmtMapper::operator=(const DNumFmtMapper& other) {
     if (this == &other) return *this;
@@ -53,6 +61,7 @@ DNumFmtMapper& DNumFmtMapper::operator=(const DNumFmtMapper& other) {
     for (; target != formats.end() && source != other.formats.end(); ++target, ++source) *target = *source;
     formats.erase(target, formats.end());
     formats.insert(formats.end(), source, other.formats.end());
+    TokenizeWriterFormats();
     return *this;
 }
 
@@ -60,6 +69,7 @@ DNumFmtMapper::~DNumFmtMapper() = default;
 
 long DNumFmtMapper::AddWriterSupportedNumFmt(const DNumFmt& format) {
     formats.push_back(format);
+    Tokenize(formats.back(), writerTokens->byFormat[&formats.back()]);
     return SS_OK;
 }
 
@@ -67,22 +77,47 @@ long DNumFmtMapper::AddWriterSupportedNumFmt(std::string format, long id) {
     DNumFmt added;
     added.SetNumberFormat(format);
     added.AddID(id);
-    formats.push_back(added);
-    return SS_OK;
+    return AddWriterSupportedNumFmt(added);
+}
+
+void DNumFmtMapper::Tokenize(const DNumFmt& format, Tokens& tokens) {
+    tokens.tokens.clear();
+    tokens.firstPhaseKinds = 1UL << DNumFmt::TOKEN_END;
+    FormatToken token;
+    long pos = 0;
+    for (;;) {
+        const long next = format.GetNextTokenAt(pos, token);
+        if (token.type == DNumFmt::TOKEN_END) break;
+        if (IsFirstFazeToken(token)) tokens.firstPhaseKinds |= 1UL << token.type;
+        tokens.tokens.push_back(token);
+        pos = next;
+    }
+}
+
+const DNumFmtMapper::Tokens& DNumFmtMapper::WriterTokensOf(const DNumFmt& format) const {
+    return writerTokens->byFormat.find(&format)->second;
+}
+
+void DNumFmtMapper::TokenizeWriterFormats() {
+    writerTokens->byFormat.clear();
+    for (const DNumFmt& format : formats) Tokenize(format, writerTokens->byFormat[&format]);
 }
 
 // ---- mapping ----
 
 const DNumFmt& DNumFmtMapper::MapNumberFormat(const DNumFmt& source) {
     if (formats.empty()) return source;
+    // The source is read once; every phase works on its tokens.
+    Tokens tokens;
+    Tokenize(source, tokens);
     CandidateList candidates;
-    DoZeroFazeMapping(source, candidates);
+    DoZeroFazeMapping(tokens, candidates);
     if (!ResolveMappedFormatList(candidates)) {
         ReduceMappedFormatList(candidates);
-        DoFirstFazeMapping(source, candidates);
+        DoFirstFazeMapping(tokens, candidates);
         if (!ResolveMappedFormatList(candidates)) {
             ReduceMappedFormatList(candidates);
-            DoSecondFazeMapping(source, candidates);
+            DoSecondFazeMapping(tokens, candidates);
             if (!ResolveMappedFormatList(candidates)) ReduceMappedFormatList(candidates);
         }
     }
@@ -95,21 +130,21 @@ long DNumFmtMapper::MapNumberFormatID(const DNumFmt& source) {
     return ids.empty() ? 0 : *ids.begin();
 }
 
-long DNumFmtMapper::DoZeroFazeMapping(const DNumFmt& source, CandidateList& candidates) {
+long DNumFmtMapper::DoZeroFazeMapping(const Tokens& source, CandidateList& candidates) {
     for (FormatSequence::const_iterator at = formats.begin(); at != formats.end(); ++at)
-        candidates.push_back(WeightFormatPair(CalculateZeroFazeWeight(source, *at), at));
+        candidates.push_back(WeightFormatPair(ZeroFazeWeight(source, WriterTokensOf(*at)), at));
     return SS_OK;
 }
 
-long DNumFmtMapper::DoFirstFazeMapping(const DNumFmt& source, CandidateList& candidates) {
+long DNumFmtMapper::DoFirstFazeMapping(const Tokens& source, CandidateList& candidates) {
     for (WeightFormatPair& candidate : candidates)
-        candidate.weight = CalculateFirstFazeWeight(source, *candidate.format);
+        candidate.weight = CalculateLockstepWeight(source, WriterTokensOf(*candidate.format), false);
     return SS_OK;
 }
 
-long DNumFmtMapper::DoSecondFazeMapping(const DNumFmt& source, CandidateList& candidates) {
+long DNumFmtMapper::DoSecondFazeMapping(const Tokens& source, CandidateList& candidates) {
     for (WeightFormatPair& candidate : candidates)
-        candidate.weight = CalculateSecondFazeWeight(source, *candidate.format);
+        candidate.weight = CalculateLockstepWeight(source, WriterTokensOf(*candidate.format), true);
     return SS_OK;
 }
 
@@ -154,68 +189,86 @@ bool DNumFmtMapper::IsFirstFazeToken(const FormatToken& token) {
     }
 }
 
-long DNumFmtMapper::GetNextFirstFazeToken(const DNumFmt& format, long pos, FormatToken& token) {
+long DNumFmtMapper::GetNextToken(const Tokens& format, long pos, const FormatToken*& token) {
+    if (pos < 0 || pos >= static_cast<long>(format.tokens.size())) {
+        token = &EndToken();
+        return pos;
+    }
+    token = &format.tokens[static_cast<size_t>(pos)];
+    return pos + 1;
+}
+
+long DNumFmtMapper::GetNextFirstFazeToken(const Tokens& format, long pos, const FormatToken*& token) {
     do {
-        pos = format.GetNextTokenAt(pos, token);
-    } while (!IsFirstFazeToken(token));
+        pos = GetNextToken(format, pos, token);
+    } while (!IsFirstFazeToken(*token));
     return pos;
 }
 
-long DNumFmtMapper::CatchUpUntillTokenFirstFaze(const DNumFmt& format, long pos, DNumFmt::EToken stopType,
+long DNumFmtMapper::CatchUpUntillTokenFirstFaze(const Tokens& format, long pos, DNumFmt::EToken stopType,
                                                 long penalty, long& weight) {
-    FormatToken token;
+    const FormatToken* token = nullptr;
     do {
         pos = GetNextFirstFazeToken(format, pos, token);
         weight += penalty;
-    } while (token.type != stopType && token.type != DNumFmt::TOKEN_END);
+    } while (token->type != stopType && token->type != DNumFmt::TOKEN_END);
     return pos;
 }
 
-long DNumFmtMapper::CalculateZeroFazeWeight(const DNumFmt& source, const DNumFmt& writer) {
-    std::set<long> writerKinds;
-    FormatToken token;
+long DNumFmtMapper::ZeroFazeWeight(const Tokens& source, const Tokens& writer) {
+    long weight = 0;
+    const FormatToken* token = nullptr;
     long pos = 0;
     do {
-        pos = GetNextFirstFazeToken(writer, pos, token);
-        writerKinds.insert(token.type);
-    } while (token.type != DNumFmt::TOKEN_END);
-
-    long weight = 0;
-    pos = 0;
-    do {
         pos = GetNextFirstFazeToken(source, pos, token);
-        weight += writerKinds.count(token.type) != 0 ? kZeroSharedKind : kZeroMissingKind;
-    } while (token.type != DNumFmt::TOKEN_END);
+        weight += (writer.firstPhaseKinds & (1UL << token->type)) != 0 ? kZeroSharedKind : kZeroMissingKind;
+    } while (token->type != DNumFmt::TOKEN_END);
     return weight;
 }
 
+long DNumFmtMapper::CalculateZeroFazeWeight(const DNumFmt& source, const DNumFmt& writer) {
+    Tokens sourceTokens;
+    Tokens writerSide;
+    Tokenize(source, sourceTokens);
+    Tokenize(writer, writerSide);
+    return ZeroFazeWeight(sourceTokens, writerSide);
+}
+
 long DNumFmtMapper::CalculateFirstFazeWeight(const DNumFmt& source, const DNumFmt& writer) {
-    return CalculateLockstepWeight(source, writer, false);
+    Tokens sourceTokens;
+    Tokens writerSide;
+    Tokenize(source, sourceTokens);
+    Tokenize(writer, writerSide);
+    return CalculateLockstepWeight(sourceTokens, writerSide, false);
 }
 
 long DNumFmtMapper::CalculateSecondFazeWeight(const DNumFmt& source, const DNumFmt& writer) {
-    return CalculateLockstepWeight(source, writer, true);
+    Tokens sourceTokens;
+    Tokens writerSide;
+    Tokenize(source, sourceTokens);
+    Tokenize(writer, writerSide);
+    return CalculateLockstepWeight(sourceTokens, writerSide, true);
 }
 
-long DNumFmtMapper::CalculateLockstepWeight(const DNumFmt& source, const DNumFmt& writer, bool everyToken) {
+long DNumFmtMapper::CalculateLockstepWeight(const Tokens& source, const Tokens& writer, bool everyToken) {
     long weight = 0;
     long sourcePos = 0;
     long writerPos = 0;
-    FormatToken sourceToken;
-    FormatToken writerToken;
+    const FormatToken* sourceToken = nullptr;
+    const FormatToken* writerToken = nullptr;
     for (;;) {
         if (everyToken) {
-            sourcePos = source.GetNextTokenAt(sourcePos, sourceToken);
-            writerPos = writer.GetNextTokenAt(writerPos, writerToken);
+            sourcePos = GetNextToken(source, sourcePos, sourceToken);
+            writerPos = GetNextToken(writer, writerPos, writerToken);
         } else {
             sourcePos = GetNextFirstFazeToken(source, sourcePos, sourceToken);
             writerPos = GetNextFirstFazeToken(writer, writerPos, writerToken);
         }
-        AnalizeTokens(source, writer, sourceToken, writerToken, sourcePos, writerPos, weight);
-        if (sourceToken.type == DNumFmt::TOKEN_END || writerToken.type == DNumFmt::TOKEN_END) break;
+        AnalizeTokens(source, writer, *sourceToken, *writerToken, sourcePos, writerPos, weight);
+        if (sourceToken->type == DNumFmt::TOKEN_END || writerToken->type == DNumFmt::TOKEN_END) break;
     }
-    const bool sourceEnded = sourceToken.type == DNumFmt::TOKEN_END;
-    const bool writerEnded = writerToken.type == DNumFmt::TOKEN_END;
+    const bool sourceEnded = sourceToken->type == DNumFmt::TOKEN_END;
+    const bool writerEnded = writerToken->type == DNumFmt::TOKEN_END;
     if (sourceEnded && !writerEnded)
         CatchUpUntillTokenFirstFaze(writer, writerPos, DNumFmt::TOKEN_END, kWriterLeftOver, weight);
     else if (writerEnded && !sourceEnded)
@@ -223,8 +276,8 @@ long DNumFmtMapper::CalculateLockstepWeight(const DNumFmt& source, const DNumFmt
     return weight;
 }
 
-long DNumFmtMapper::AnalizeTokens(const DNumFmt& source, const DNumFmt& writer, FormatToken sourceToken,
-                                  FormatToken writerToken, long& sourcePos, long& writerPos, long& weight) {
+long DNumFmtMapper::AnalizeTokens(const Tokens& source, const Tokens& writer, const FormatToken& sourceToken,
+                                  const FormatToken& writerToken, long& sourcePos, long& writerPos, long& weight) {
     if (sourceToken.type == writerToken.type) {
         if (sourceToken.text == writerToken.text)
             weight += kSameText;

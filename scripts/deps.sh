@@ -3,15 +3,19 @@
 #   scripts/deps.sh          the library, its tests and examples
 #   scripts/deps.sh bench    and Google Benchmark
 #   scripts/deps.sh fuzz     and clang with its fuzzer runtime
-#   scripts/deps.sh modules  and liborcus (the spreadsheet reader module) and LibreOffice
-#                            (the application whose files the module tests read)
+#   scripts/deps.sh modules  and liborcus (the spreadsheet reader module), libxlsxwriter (the
+#                            xlsx writer module), LibreOffice (the application whose files
+#                            the module tests read and which checks the files they write),
+#                            zlib (the conversion benchmark's workbook generator), time (its
+#                            peak-memory figures) and unzip (the writer's tests look into the
+#                            xlsx files they write)
 set -e
 packages="cmake g++ make pkg-config libicu-dev libgtest-dev"
 for extra in "$@"; do
   case "$extra" in
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
-    modules) packages="$packages liborcus-dev libreoffice-calc-nogui" ;;
+    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui zlib1g-dev time unzip" ;;
   esac
 done
 missing=""

@@ -4,13 +4,16 @@
 #define SSMODEL_FORMAT_DCOLORPALETTE_H
 
 #include <fstream>
-#include <set>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "SSExport.h"
 #include "format/ColorRep.h"
 #include "foundation/DSSList.h"
+
+namespace ssmodel_detail {
+class PaletteIndex;
+}
 
 // A list of ColorRep entries, owned by the palette, whose positions are the reader palette
 // indexes, plus the writer palette (2 to 32766 colours) that the writer declares once.
@@ -103,6 +106,8 @@ private:
     void SyncIndexes();
     // The first writer position holding a colour, or -1.
     long FirstWriterPosition(unsigned long rgb) const;
+    // The first position holding an RGB value (the list's position order), or -1.
+    long FirstPosition(long rgb);
     // Deletes every entry and removes their records.
     void DeleteEntries();
     // Appends copies of `other`'s entries and copies its writer palette.
@@ -111,12 +116,8 @@ private:
     // The writer palette; its size is the writer palette size.
     std::vector<unsigned long> m_writerPalette;
 
-    // The entries by position (the list's order) and the ascending positions of each RGB value.
-    std::vector<ColorRep*> m_entries;
-    std::unordered_map<unsigned long, std::set<unsigned long>> m_positionsByRGB;
-    // The first writer position of each writer colour, rebuilt after the writer palette changed.
-    mutable std::unordered_map<unsigned long, unsigned long> m_writerPositions;
-    mutable bool m_writerPositionsStale = true;
+    // The entries by position, the positions of each RGB value and the writer positions.
+    std::unique_ptr<ssmodel_detail::PaletteIndex> m_index;
 };
 
 #endif  // SSMODEL_FORMAT_DCOLORPALETTE_H

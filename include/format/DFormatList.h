@@ -4,7 +4,6 @@
 #define SSMODEL_FORMAT_DFORMATLIST_H
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,9 +22,6 @@ class FormatIndex;
 // caller changes later is found under the description it had when it was stored.
 class SSMODEL_API DFormatList {
 public:
-    // The map from reader ID to the index of the record that last took it.
-    typedef std::map<long, long> IDMap;
-
     // An empty list with an empty ID map.
     DFormatList();
     // A deep copy: every record is cloned and re-pointed at the new list; the map is copied.
@@ -81,8 +77,8 @@ private:
 
     // The records in index order, owned by this list.
     std::vector<DFormat*> m_records;
-    IDMap m_idMap;
-    // The hash index over m_records.
+    // The hash index over m_records and the map from reader ID to the index of the record
+    // that last took it.
     std::unique_ptr<ssmodel_detail::FormatIndex> m_lookup;
 };
 

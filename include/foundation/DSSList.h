@@ -58,6 +58,8 @@ public:
     // Puts the cursor on the last record; 0x80220611 (cursor null) when the list is empty.
     long GotoLast();
     // Puts the cursor on record i (0-based); 0x80220611 and no move when i is outside the list.
+    // Walks from the nearest of the first record, the last record and the cursor, so reading
+    // the positions in order costs one step each.
     long GotoPos(long i);
 
     // GotoFirst(), then the first pointer; null when the list is empty.
@@ -83,6 +85,8 @@ private:
     element* last;
     element* current;
     long count;
+    // The position of the cursor's record; meaningful while current is not null.
+    long currentIndex;
 };
 
 #endif  // SSMODEL_FOUNDATION_DSSLIST_H

@@ -4,6 +4,7 @@
 #define SSMODEL_NUMFMT_DNUMFMTMAPPER_H
 
 #include <list>
+#include <memory>
 #include <string>
 
 #include "SSExport.h"
@@ -11,9 +12,15 @@
 #include "numfmt/FormatToken.h"
 #include "numfmt/WeightFormatPair.h"
 
+namespace ssmodel_detail {
+struct TokenizedFormat;
+struct WriterTokens;
+}
+
 // Holds copies of the writer-supported formats in the order of adding (never reordered or
 // removed) and maps a source format onto the one that resembles it most; ties go to the
-// format added first.
+// format added first. Each format string is read into tokens once: the writer formats when
+// they are added, the source once per mapping.
 class SSMODEL_API DNumFmtMapper {
 public:
     // No writer-supported formats.
@@ -49,34 +56,51 @@ private:
     typedef std::list<DNumFmt> FormatSequence;
     typedef std::list<WeightFormatPair> CandidateList;
 
+    typedef ssmodel_detail::TokenizedFormat Tokens;
+
     // Fills the candidate list with every writer format and its phase-0 weight; SS_OK.
-    long DoZeroFazeMapping(const DNumFmt& source, CandidateList& candidates);
+    long DoZeroFazeMapping(const Tokens& source, CandidateList& candidates);
     // Replaces each candidate's weight by its phase-1 weight; SS_OK.
-    long DoFirstFazeMapping(const DNumFmt& source, CandidateList& candidates);
+    long DoFirstFazeMapping(const Tokens& source, CandidateList& candidates);
     // Replaces each candidate's weight by its phase-2 weight; SS_OK.
-    long DoSecondFazeMapping(const DNumFmt& source, CandidateList& candidates);
+    long DoSecondFazeMapping(const Tokens& source, CandidateList& candidates);
     // Stable sort, heaviest first; true when the first candidate is alone at the top.
     bool ResolveMappedFormatList(CandidateList& candidates);
     // Keeps only the candidates that share the first one's weight; SS_OK.
     long ReduceMappedFormatList(CandidateList& candidates);
 
-    // Phases 1 and 2: walks both formats in lockstep with the given token reader.
-    long CalculateLockstepWeight(const DNumFmt& source, const DNumFmt& writer, bool everyToken);
+    // Reads a format string into its tokens.
+    void Tokenize(const DNumFmt& format, Tokens& tokens);
+    // The tokens of a writer-supported format, read when it was added.
+    const Tokens& WriterTokensOf(const DNumFmt& format) const;
+    // Reads every writer-supported format into tokens again.
+    void TokenizeWriterFormats();
+
+    // Phase 0 on formats read into tokens.
+    long ZeroFazeWeight(const Tokens& source, const Tokens& writer);
+    // Phases 1 and 2: walks both formats in lockstep with the given token reader; positions
+    // are token positions.
+    long CalculateLockstepWeight(const Tokens& source, const Tokens& writer, bool everyToken);
     // Scores one source token against one writer token; a section break on one side skips
     // the rest of the other side. SS_OK.
-    long AnalizeTokens(const DNumFmt& source, const DNumFmt& writer, FormatToken sourceToken,
-                       FormatToken writerToken, long& sourcePos, long& writerPos, long& weight);
+    long AnalizeTokens(const Tokens& source, const Tokens& writer, const FormatToken& sourceToken,
+                       const FormatToken& writerToken, long& sourcePos, long& writerPos, long& weight);
     // Reads first-phase tokens through the stop type or the end, adding the penalty for each
     // one read; returns the position after the last.
-    long CatchUpUntillTokenFirstFaze(const DNumFmt& format, long pos, DNumFmt::EToken stopType,
+    long CatchUpUntillTokenFirstFaze(const Tokens& format, long pos, DNumFmt::EToken stopType,
                                      long penalty, long& weight);
-    // Reads tokens from pos up to and including the next first-phase token; returns the
+    // Reads tokens from pos up to and including the next first-phase token (the end token at
+    // or past the last position); returns the position after it.
+    long GetNextFirstFazeToken(const Tokens& format, long pos, const FormatToken*& token);
+    // Reads the token at pos (the end token at or past the last position); returns the
     // position after it.
-    long GetNextFirstFazeToken(const DNumFmt& format, long pos, FormatToken& token);
+    long GetNextToken(const Tokens& format, long pos, const FormatToken*& token);
     // True for the token types that phases 0 and 1 look at.
     bool IsFirstFazeToken(const FormatToken& token);
 
     FormatSequence formats;
+    // The writer formats read into tokens, by the address of their copy in `formats`.
+    std::unique_ptr<ssmodel_detail::WriterTokens> writerTokens;
 };
 
 #endif  // SSMODEL_NUMFMT_DNUMFMTMAPPER_H

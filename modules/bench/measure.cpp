@@ -1,5 +1,5 @@
-// Runs a command and prints its wall-clock time and the peak resident memory of it and
-// every process it waited for:   measure COMMAND [ARG...]
+// Runs a command and prints its wall-clock time, the processor time and the peak resident
+// memory of it and every process it waited for:   measure COMMAND [ARG...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage ru;
     getrusage(RUSAGE_CHILDREN, &ru);
-    std::printf("%.3f s, %.1f MiB peak, exit %d\n", seconds, ru.ru_maxrss / 1024.0,
+    double cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+    std::printf("%.3f s wall, %.3f s cpu, %.1f MiB peak, exit %d\n", seconds, cpu, ru.ru_maxrss / 1024.0,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

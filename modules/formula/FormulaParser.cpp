@@ -376,6 +376,22 @@ private:
         return sheet >= 0 || Fail("unknown sheet '" + name + "'");
     }
 
+    // True when a sheet prefix may start here: a quote, or a bare name followed by '!' or by
+    // ':' and another name.
+    bool SheetPrefixAhead() const {
+        if (Peek() == '\'') return true;
+        size_t k = i_;
+        while (k < s_.size() && IsNameChar(s_[k])) ++k;
+        if (k == i_ || k >= s_.size()) return false;
+        if (s_[k] == '!') return true;
+        if (s_[k] != ':') return false;
+        ++k;
+        if (k < s_.size() && s_[k] == '\'') return true;
+        size_t start = k;
+        while (k < s_.size() && IsNameChar(s_[k])) ++k;
+        return k > start && k < s_.size() && s_[k] == '!';
+    }
+
     // True when the text ahead is a row range such as 1:3 or $2:$2.
     bool RowRangeAhead() const {
         size_t k = i_;
@@ -549,8 +565,9 @@ private:
         size_t save = i_;
         long sheetA = -1, sheetB = -1;
         bool hasSheet = false;
-        // A sheet prefix: a name, optionally ':' and a second name, then '!'.
-        if (g_ != FormulaGrammar::OPENFORMULA) {
+        // A sheet prefix: a name, optionally ':' and a second name, then '!'. Most operands have
+        // none, which a look at the characters after the first name shows.
+        if (g_ != FormulaGrammar::OPENFORMULA && SheetPrefixAhead()) {
             std::string n1;
             size_t k = i_;
             if (SheetName(n1)) {

@@ -271,6 +271,11 @@ std::string NumberText(double v) {
     if (!std::isfinite(v)) return "#NUM!";
     if (v == 0) return "0";
     char buf[64];
+    // Whole numbers are written out in full (100000, not 1e+05).
+    if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) {
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+        return std::string(buf, r.ptr);
+    }
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }

@@ -37,7 +37,7 @@ private:
 std::string ColumnName(long column);
 // A sheet name as a formula writes it: quoted with '' doubled when it is not a plain word.
 std::string QuoteSheetName(const std::string& name);
-// The shortest text that reads back as the same double.
+// The shortest text that reads back as the same double; whole numbers below 2^53 in full.
 std::string NumberText(double v);
 
 }  // namespace ssmod

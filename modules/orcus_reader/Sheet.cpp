@@ -4,6 +4,7 @@
 #include "SSStatus.h"
 #include "formula/DFormulaCell.h"
 #include "formula/DFormulaStream.h"
+#include "formula/DToken.h"
 #include "formula/TextUtf8.h"
 #include "foundation/DTwip.h"
 #include "model/DCellLine.h"
@@ -45,13 +46,14 @@ long PaneOf(sheet_pane_t pane) {
     }
 }
 
-// A length in twips; xlsx column widths count digits of the default font, taken as 7 pixels
-// plus 5 pixels of padding at 96 pixels per inch (15 twips a pixel).
+// A length in twips; xlsx column widths count digits of the default font, 7 pixels each at
+// 96 pixels per inch (15 twips a pixel). The stored width already includes the column's
+// padding: adding it again would widen every column on each pass through a converter.
 long Twips(double value, orcus::length_unit_t unit) {
     if (!std::isfinite(value) || value < 0) return -1;
     double twips = -1;
     if (unit == orcus::length_unit_t::xlsx_column_digit) {
-        twips = (value * 7.0 + 5.0) * 15.0;
+        twips = value * 7.0 * 15.0;
     } else {
         try {
             twips = orcus::convert(value, unit, orcus::length_unit_t::twip);
@@ -130,7 +132,8 @@ void FormulaImport::commit() {
         // that no made-up number stands in for it.
         cell.SetValue(DString());
     }
-    DFormulaStream stream;
+    // The formula is read straight into the cell's own stream.
+    DFormulaStream& stream = *cell.GetFormula();
     FormulaPosition pos;
     pos.sheet = sh.index;
     pos.row = row_;
@@ -143,7 +146,8 @@ void FormulaImport::commit() {
         // Relative references are offsets from the formula's cell, so the first cell's tokens
         // serve every cell of a shared formula.
         auto it = sh.shared.find(shared_);
-        if (it != sh.shared.end() && it->second->IsValidStream() && it->second->GetNumTokens() == 1) {
+        if (it != sh.shared.end() && it->second->GetNumTokens() == 1 &&
+            it->second->GetLast()->GetType() != KPL_INVALID_FUNC) {
             stream.Copy(it->second.get());
         } else {
             ok = false;
@@ -154,7 +158,6 @@ void FormulaImport::commit() {
         stream.InvalidateStream();
     }
     if (!ok) ++st.invalidFormulas;
-    cell.SetFormula(&stream);
     sh.Touch(row_, col_);
     st.Deliver(cell, nullptr);
     Reset();
@@ -208,8 +211,11 @@ void SheetProperties::set_column_width(col_t col, double width, orcus::length_un
     if (col < 0 || col >= kMaxColumns) return;
     sheet_.columns[col].twips = Twips(width, unit);
 }
+// Only lines that differ from the default are recorded: files state "not hidden" for
+// every row.
 void SheetProperties::set_column_hidden(col_t col, bool hidden) {
     if (col < 0 || col >= kMaxColumns) return;
+    if (!hidden && sheet_.columns.find(col) == sheet_.columns.end()) return;
     sheet_.columns[col].hidden = hidden;
 }
 void SheetProperties::set_row_height(row_t row, double height, orcus::length_unit_t unit) {
@@ -218,6 +224,7 @@ void SheetProperties::set_row_height(row_t row, double height, orcus::length_uni
 }
 void SheetProperties::set_row_hidden(row_t row, bool hidden) {
     if (row < 0 || row >= kMaxRows) return;
+    if (!hidden && sheet_.rows.find(row) == sheet_.rows.end()) return;
     sheet_.rows[row].hidden = hidden;
 }
 void SheetProperties::set_merge_cell_range(const range_t& range) {

@@ -1,6 +1,7 @@
 // Reading a spreadsheet file: format checks, the liborcus filter, and failure reporting.
 #include "orcus_reader/SpreadsheetReader.h"
 
+#include "orcus_reader/DocProperties.h"
 #include "orcus_reader/Factory.h"
 #include "orcus_reader/ReaderState.h"
 #include "orcus_reader/ZipGuard.h"
@@ -93,6 +94,44 @@ bool WellFormedXml(const std::string& d, std::string& why) {
     return true;
 }
 
+// Prepares csv text for the importer, which reports its parse errors only on standard error
+// and stops: CRLF line ends become LF (the importer refuses a CR after a closing quote), and
+// a quoted field must close with a quote followed by a comma, a line end or the end.
+bool PrepareCsv(std::string& d, std::string& why) {
+    std::string out;
+    out.reserve(d.size());
+    bool quoted = false;
+    for (size_t i = 0; i < d.size(); ++i) {
+        char c = d[i];
+        if (c == '\r' && i + 1 < d.size() && d[i + 1] == '\n') continue;
+        out.push_back(c);
+        if (c != '"') continue;
+        bool fieldStart = out.size() == 1 || out[out.size() - 2] == ',' || out[out.size() - 2] == '\n';
+        if (!quoted) {
+            if (fieldStart) quoted = true;
+            continue;
+        }
+        size_t next = i + 1;
+        if (next + 1 < d.size() && d[next] == '\r' && d[next + 1] == '\n') ++next;
+        if (next < d.size() && d[next] == '"') {
+            out.push_back('"');
+            i = next;
+            continue;
+        }
+        if (next < d.size() && d[next] != ',' && d[next] != '\n') {
+            why = "a quoted field is followed by text at byte " + std::to_string(next);
+            return false;
+        }
+        quoted = false;
+    }
+    if (quoted) {
+        why = "a quoted field is not closed";
+        return false;
+    }
+    d.swap(out);
+    return true;
+}
+
 bool IsZip(const std::string& d) { return d.size() >= 4 && d.compare(0, 4, "PK\x03\x04", 4) == 0; }
 
 }  // namespace
@@ -148,6 +187,7 @@ ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions& options, 
         if (!IsZip(data)) return damaged("it is not a zip container");
         if (!CheckZip(data, ZipLimits(), why)) return damaged(why);
     }
+    if (format == InputFormat::CSV && !PrepareCsv(data, why)) return damaged(why);
     if (format != InputFormat::CSV) {
         orcus::format_t detected = orcus::format_t::unknown;
         try {
@@ -202,6 +242,9 @@ ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions& options, 
                 break;
         }
         factory.Complete();
+        if (format == InputFormat::XLSX) ReadDocProperties(data, PropertySource::XLSX_CORE, workbook);
+        if (format == InputFormat::ODS) ReadDocProperties(data, PropertySource::ODS_META, workbook);
+        if (format == InputFormat::XLS_XML) ReadDocProperties(data, PropertySource::XML_INLINE, workbook);
         long st = sink.Finish(workbook);
         if ((st & 0x80000000L) != 0) throw SinkStop{st};
     } catch (const SinkStop& stop) {

@@ -302,6 +302,36 @@ TEST(PaletteDifferential, RegistrationsReleasesAndLookupsMatchThePlainWalk) {
     }
 }
 
+// Many distinct colours and positions, so that the index's tables grow, collide and give up
+// entries in every order.
+TEST(PaletteDifferential, ManyColoursRegisteredDefinedAndGivenUp) {
+    Rng rng(77);
+    DColorPalette fast;
+    reference::ColorPalette plain;
+    std::vector<long> colors;
+    for (int i = 0; i < 3000; ++i) colors.push_back(static_cast<long>(rng() & 0xFFFFFF));
+    for (int step = 0; step < 20000; ++step) {
+        const long rgb = colors[static_cast<size_t>(Pick(rng, 3000))];
+        const unsigned long index = static_cast<unsigned long>(Pick(rng, 2500));
+        const long op = Pick(rng, 10);
+        long a = 0;
+        long b = 0;
+        if (op < 4) {
+            a = fast.AddColor(rgb), b = plain.AddColor(rgb);
+        } else if (op < 6) {
+            a = fast.DeleteColor(rgb), b = plain.DeleteColor(rgb);
+        } else if (op < 7) {
+            a = fast.AddColorByIndex(index), b = plain.AddColorByIndex(index);
+        } else if (op < 8) {
+            a = fast.SetColorAtIndex(index, rgb), b = plain.SetColorAtIndex(index, rgb);
+        } else {
+            a = fast.GetColor(rgb), b = plain.GetColor(rgb);
+        }
+        ASSERT_EQ(a, b) << "step " << step << " op " << op;
+    }
+    ExpectSamePalettes(fast, plain);
+}
+
 TEST(PaletteDifferential, EntryAddedThroughTheListBaseIsFound) {
     DColorPalette palette;
     palette.AddColorByIndex(1);

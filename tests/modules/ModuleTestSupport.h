@@ -8,6 +8,7 @@
 #include "formula/FormulaParser.h"
 #include "formula/FormulaRenderer.h"
 #include "formula/TextUtf8.h"
+#include "format/DFormatRunList.h"
 #include "foundation/DTwip.h"
 #include "model/DCell.h"
 #include "model/DCellLine.h"
@@ -87,8 +88,9 @@ struct TempDir {
 // Keeps a clone of every cell under "Sheet!A1", and the lines and merged blocks.
 class CollectingSink : public ssmod::CellSink {
 public:
-    long Cell(DCell& cell, const DFormatRunList*) override {
+    long Cell(DCell& cell, const DFormatRunList* r) override {
         DCoord* at = cell.GetCellLocation();
+        runs.emplace_back(r ? std::make_unique<DFormatRunList>(*r) : nullptr);
         held.emplace_back(cell.Clone());
         places.push_back({at->GetSheet(), at->GetRow(), at->GetColumn()});
         cells.push_back(held.back().get());
@@ -110,6 +112,7 @@ public:
             const Place& p = places[i];
             std::string name = ssmod::DStringToUtf8(*list->GetWorksheet(p.sheet)->GetName());
             byName[name + "!" + ssmod::ColumnName(p.col) + std::to_string(p.row + 1)] = cells[i];
+            if (runs[i]) runsByName[name + "!" + ssmod::ColumnName(p.col) + std::to_string(p.row + 1)] = runs[i].get();
         }
         return 0;
     }
@@ -158,6 +161,8 @@ public:
         long sheet, row, col;
     };
     std::vector<std::unique_ptr<DCell>> held;
+    std::vector<std::unique_ptr<DFormatRunList>> runs;
+    std::map<std::string, DFormatRunList*> runsByName;
     std::vector<DCell*> cells;
     std::vector<Place> places;
     std::map<std::string, DCell*> byName;

@@ -144,6 +144,7 @@ const Case kCases[] = {
     // Operands.
     {A1, "1.5E3-0.25", "INT:1500 FLOAT:0.25 SUB/2", "1500-0.25"},
     {A1, "70000", "FLOAT:70000", "70000"},
+    {A1, "1E5+1.5E-7", "FLOAT:100000 FLOAT:1.5e-07 ADD/2", "100000+1.5e-07"},
     {A1, "\"say \"\"hi\"\"\"", "STR:say \"hi\"", "\"say \"\"hi\"\"\""},
     {A1, "TRUE", "TRUE/0", "TRUE"},
     {A1, "false()", "FALSE/0", "FALSE"},

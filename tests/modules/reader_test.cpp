@@ -7,6 +7,7 @@
 #include "format/DBorderLine.h"
 #include "format/DCellAttr.h"
 #include "format/DColor.h"
+#include "format/DFormatRunList.h"
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DFormulaCell.h"
@@ -29,6 +30,7 @@
 #include "model/DWorksheetList.h"
 #include "numfmt/DNumFmt.h"
 #include "orcus_reader/SpreadsheetReader.h"
+#include "settings/DDocInfo.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 
@@ -173,14 +175,43 @@ TEST_P(LibreOfficeFileTest, NamedRangeColumnWidthsAndMerges) {
         EXPECT_EQ(d->GetEnd()->GetColumn(), 2);
         EXPECT_EQ(d->GetEnd()->GetRow(), 1);
     }
-    // 3 cm and 2 cm in the source; xlsx keeps widths in digits of a font, so allow 15 %.
+    // 3 cm and 2 cm in the source. xlsx keeps widths in digits of the default font, read as
+    // 7 pixels a digit; LibreOffice counts its digits wider, so its 3 cm read back about a
+    // sixth narrower: allow 20 %.
     ASSERT_TRUE(sink.columns.count("0:0"));
-    EXPECT_NEAR(sink.columns["0:0"], 1701, 1701 * 0.15);
-    EXPECT_NEAR(sink.columns["0:1"], 1134, 1134 * 0.15);
+    EXPECT_NEAR(sink.columns["0:0"], 1701, 1701 * 0.20);
+    EXPECT_NEAR(sink.columns["0:1"], 1134, 1134 * 0.20);
     if (GetParam().merged) {
         ASSERT_EQ(sink.merges.size(), 1u);
         EXPECT_EQ(sink.merges[0], "0:A4:B4");
     }
+}
+
+// Rich text: the runs of "plain bold" give the positions of "bold" a bold text attribute.
+TEST_P(LibreOfficeFileTest, RichTextBecomesFormatRuns) {
+    EXPECT_EQ(sink.Label("Other!C1"), "plain bold");
+    if (std::string(GetParam().file) != "basic.xlsx") return;  // the other importers drop the formatting
+    ASSERT_TRUE(sink.runsByName.count("Other!C1"));
+    DFormatRunList* runs = sink.runsByName["Other!C1"];
+    DStyleMgr* mgr = workbook.GetStyleMgr();
+    DTextAttr* bold = mgr->GetTextAttrByIndex(runs->GetValue(6, 9));
+    ASSERT_NE(bold, nullptr);
+    EXPECT_TRUE(bold->IsBold());
+    DTextAttr* plain = mgr->GetTextAttrByIndex(runs->GetValue(0, 5));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->IsBold());
+}
+
+TEST_P(LibreOfficeFileTest, DocumentProperties) {
+    if (std::string(GetParam().file) == "basic.xml") {
+        // LibreOffice writes no properties into SpreadsheetML.
+        return;
+    }
+    DDocInfo* info = workbook.GetDocInfo();
+    EXPECT_EQ(DStringToUtf8(info->GetTitle()), "Reader test book");
+    EXPECT_EQ(DStringToUtf8(info->GetSubject()), "Module tests");
+    EXPECT_EQ(DStringToUtf8(info->GetAuthor()), "Test Author");
+    EXPECT_EQ(DStringToUtf8(info->GetKeywords()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LibreOfficeFileTest, ::testing::ValuesIn(kFormats),
@@ -228,6 +259,14 @@ TEST_F(HandWrittenTest, FrozenPanesAndActiveSheet) {
     EXPECT_EQ(result.activeSheet, 0);
 }
 
+TEST_F(HandWrittenTest, DocumentPropertiesOfTheWorkbook) {
+    DDocInfo* info = workbook.GetDocInfo();
+    EXPECT_EQ(DStringToUtf8(info->GetTitle()), "Frozen panes");
+    EXPECT_EQ(DStringToUtf8(info->GetAuthor()), "Hand & Written");
+    EXPECT_EQ(DStringToUtf8(info->GetKeywords()), "panes, R1C1");
+    EXPECT_EQ(DStringToUtf8(info->GetSubject()), "");
+}
+
 TEST_F(HandWrittenTest, R1C1FormulasNamesAndStyles) {
     WorkbookFormulaContext ctx(workbook);
     EXPECT_EQ(sink.Rendered("Frozen!C2", ctx), "B2*2");
@@ -256,6 +295,21 @@ TEST_F(HandWrittenTest, UnknownFunctionKeepsTheCachedValue) {
     EXPECT_EQ(f->GetFormula()->GetLast()->GetType(), KPL_INVALID_FUNC);
     EXPECT_EQ(f->GetFloatValue(), 7.0);
     EXPECT_EQ(result.invalidFormulas, 1);
+}
+
+// Gnumeric files are gzip-compressed XML; the source is kept as plain text and packed here.
+TEST(GnumericReaderTest, ValuesAndA1Formulas) {
+    TempDir dir;
+    std::string path = dir.path + "/small.gnumeric";
+    ASSERT_EQ(std::system(("gzip -c '" + std::string(SSMOD_TEST_DATA) + "/small.gnumeric.xml' > '" + path + "'").c_str()), 0);
+    DWorkbook workbook;
+    CollectingSink sink;
+    ReadResult r = ReadSpreadsheet(path, ReadOptions(), workbook, sink);
+    ASSERT_EQ(r.error, ReadError::NONE) << r.message;
+    EXPECT_EQ(sink.Number("First!A1"), 5.0);
+    EXPECT_EQ(sink.Label("First!A2"), "text");
+    WorkbookFormulaContext ctx(workbook);
+    EXPECT_EQ(sink.Rendered("First!B1", ctx), "A1*3");
 }
 
 TEST(CsvReaderTest, GuessesNumbersLogicalValuesAndLabels) {

@@ -104,7 +104,7 @@ TEST_F(SsconvTest, CsvOnePerSheetWithQuotingAndCachedResults) {
               "85,40.5,big,-35,81\r\n"
               "x,3,1764,,\r\n"
               "\"Merged, \"\"quoted\"\"\",,,,\r\n");
-    EXPECT_EQ(ReadFile(In("out-2-Other.csv")), "7,Gr\xC3\xBC\xC3\x9F" "e\r\n");
+    EXPECT_EQ(ReadFile(In("out-2-Other.csv")), "7,Gr\xC3\xBC\xC3\x9F" "e,plain bold\r\n");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out-1-Data.csv", "out-2-Other.csv"}));
 }
 
@@ -116,7 +116,17 @@ TEST_F(SsconvTest, CsvOneSheetStacksTheSheets) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::string csv = ReadFile(In("all.csv"));
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Name,42,-1.5,,");
-    EXPECT_NE(csv.find("\r\n,,,,\r\n,,,,\r\n,,,,\r\n,,,,\r\n7,Gr\xC3\xBC\xC3\x9F" "e,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,,,,\r\n,,,,\r\n,,,,\r\n,,,,\r\n7,Gr\xC3\xBC\xC3\x9F" "e,plain bold,,\r\n"), std::string::npos) << csv;
+}
+
+// Fields of any length and every character that needs quoting come back as they went in.
+TEST_F(SsconvTest, CsvKeepsLongAndQuotedFields) {
+    std::string longField(70000, 'x');
+    std::string input = "a," + longField + ",\"q\"\"uote\"\r\n\"multi\nline\",2,\r\n";
+    WriteFile(In("in.csv"), input);
+    Outcome r = Convert({In("in.csv"), In("out.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(In("out.csv")), input);
 }
 
 TEST_F(SsconvTest, DumpListsTheWorkbookAndEveryCell) {
@@ -166,6 +176,7 @@ TEST_F(SsconvTest, BadInputEndsCleanlyWithoutOutput) {
     WriteFile(In("picture.ods"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     WriteFile(In("text.xlsx"), "just some text, not a workbook\n");
     WriteFile(In("data.foo"), "a,b\n");
+    WriteFile(In("bad.csv"), "a,\"quoted\"text,b\n");
     const BadInput cases[] = {
         {"empty.xlsx", "o.csv", 4, "the file is empty"},
         {"truncated.xlsx", "o.csv", 4, "truncated"},
@@ -174,6 +185,7 @@ TEST_F(SsconvTest, BadInputEndsCleanlyWithoutOutput) {
         {"broken.xml", "o.csv", 4, "not a readable xls-xml file"},
         {"picture.ods", "o.csv", 4, "not a zip container"},
         {"text.xlsx", "o.txt", 4, "not a zip container"},
+        {"bad.csv", "o.txt", 4, "quoted field"},
         {"data.foo", "o.csv", 3, "cannot tell the format"},
         {"missing.xlsx", "o.csv", 2, "cannot read"},
         {"panes.xml", "o.xyz", 3, "cannot tell the output format"},
@@ -189,7 +201,7 @@ TEST_F(SsconvTest, BadInputEndsCleanlyWithoutOutput) {
         EXPECT_FALSE(FileExists(In(c.output)));
     }
     // Nothing but the inputs is left behind, no temporary files either.
-    EXPECT_EQ(dir.Entries().size(), 8u);
+    EXPECT_EQ(dir.Entries().size(), 9u);
 }
 
 TEST_F(SsconvTest, UnwritableOutputFailsWithItsStatus) {

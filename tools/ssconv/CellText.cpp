@@ -19,9 +19,33 @@
 #include "model/DWorkbook.h"
 #include "numfmt/DNumFmt.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace ssconv {
+
+void AppendCellValueText(DCell& cell, std::string& out) {
+    if (cell.GetType() == 2) {
+        auto& v = static_cast<DValueCell&>(cell);
+        if (!v.IsValueNA() && !v.IsValueERR()) {
+            double d = v.GetValue();
+            char buf[64];
+            // Whole numbers print exactly as integers, much faster than the shortest-double form.
+            if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0) {
+                auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+                out.append(buf, r.ptr);
+                return;
+            }
+            if (std::isfinite(d)) {
+                auto r = std::to_chars(buf, buf + sizeof buf, d);
+                out.append(buf, r.ptr);
+                return;
+            }
+        }
+    }
+    out += CellValueText(cell);
+}
 
 std::string CellValueText(DCell& cell) {
     switch (cell.GetType()) {

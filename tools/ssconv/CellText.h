@@ -12,6 +12,8 @@ namespace ssconv {
 // The value a cell shows, as UTF-8: numbers in their shortest exact form, TRUE/FALSE,
 // labels as they are, formulas as their cached result; "#N/A" and "#VALUE!" for the markers.
 std::string CellValueText(DCell& cell);
+// CellValueText appended to `out`.
+void AppendCellValueText(DCell& cell, std::string& out);
 // The cell's kind as the dump names it: EMPTY, LABEL, NUMBER, INTEGER, LOGICAL, ERROR, FORMULA.
 const char* CellKindName(DCell& cell);
 // One line describing the style the workbook's style manager resolves for a style ID:

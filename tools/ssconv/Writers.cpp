@@ -163,11 +163,52 @@ void DumpWriter::Write(DWorkbook& workbook, long activeSheet, std::ofstream& out
 
 // --- CsvWriter -------------------------------------------------------------------------------
 
+// Cells are kept as text in chunks per sheet; a sheet with more than 4095 chunks of text
+// (about 4 GiB) is refused.
 long CsvWriter::Cell(DCell& cell, const DFormatRunList*) {
+    constexpr size_t kChunk = 1u << 20;
     DCoord* at = cell.GetCellLocation();
-    entries_.push_back(Entry{at->GetSheet(), at->GetRow(), at->GetColumn(), CellValueText(cell)});
-    sorted_ = false;
+    long s = at->GetSheet();
+    if (s < 0 || at->GetRow() < 0 || at->GetColumn() < 0) return SS_OK;
+    if (static_cast<size_t>(s) >= sheets_.size()) sheets_.resize(static_cast<size_t>(s) + 1);
+    Sheet& sheet = sheets_[static_cast<size_t>(s)];
+    text_.clear();
+    AppendCellValueText(cell, text_);
+    if (at->GetColumn() > 0xFFFF || text_.size() > 0xFFFFFFFFu) return SSR_VALUE_OUT_OF_RANGE_ERR;
+    const bool longText = text_.size() >= 0xFFFF;
+    const size_t need = text_.size() + (longText ? 4 : 0);
+    if (sheet.chunks.empty() || sheet.chunks.back().size() + need > kChunk) {
+        if (sheet.chunks.size() >= 4095) return SSR_VALUE_OUT_OF_RANGE_ERR;
+        sheet.chunks.emplace_back();
+        sheet.chunks.back().reserve(need > kChunk ? need : kChunk);
+    }
+    std::string& chunk = sheet.chunks.back();
+    Entry e{static_cast<uint32_t>(at->GetRow()), static_cast<uint16_t>(at->GetColumn()),
+            static_cast<uint16_t>(longText ? 0xFFFF : text_.size()),
+            static_cast<uint32_t>((sheet.chunks.size() - 1) << 20 | chunk.size())};
+    if (longText) {
+        uint32_t n = static_cast<uint32_t>(text_.size());
+        chunk.append(reinterpret_cast<const char*>(&n), 4);
+    }
+    chunk += text_;
+    if (!sheet.entries.empty()) {
+        const Entry& last = sheet.entries.back();
+        if (e.row < last.row || (e.row == last.row && e.col <= last.col)) sheet.sorted = false;
+    }
+    sheet.entries.push_back(e);
     return SS_OK;
+}
+
+// Most cells come in order, some (formula cells) after the rest: the ordered run at the front
+// is kept, the rest sorted and merged in, equal places keeping their arrival order.
+void CsvWriter::Sort(Sheet& sheet) {
+    if (sheet.sorted) return;
+    auto less = [](const Entry& a, const Entry& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
+    auto& v = sheet.entries;
+    auto firstOut = std::is_sorted_until(v.begin(), v.end(), less);
+    std::stable_sort(firstOut, v.end(), less);
+    std::inplace_merge(v.begin(), firstOut, v.end(), less);
+    sheet.sorted = true;
 }
 
 std::vector<std::string> CsvWriter::FileNames(DWorkbook& workbook, const std::string& output, bool oneSheet) {
@@ -191,32 +232,26 @@ std::vector<std::string> CsvWriter::FileNames(DWorkbook& workbook, const std::st
 
 namespace {
 
-void Field(std::ofstream& out, const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) {
-        out << s;
+// One field, quoted when it holds a comma, a quote or a line break (RFC 4180).
+void Field(std::string& out, std::string_view s) {
+    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(s.data(), s.size());
         return;
     }
-    out << '"';
+    out.push_back('"');
     for (char c : s) {
-        if (c == '"') out << '"';
-        out << c;
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
     }
-    out << '"';
+    out.push_back('"');
 }
 
 }  // namespace
 
 void CsvWriter::Write(DWorkbook& workbook, long sheet, std::ofstream& out) {
-    if (!sorted_) {
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            if (a.sheet != b.sheet) return a.sheet < b.sheet;
-            if (a.row != b.row) return a.row < b.row;
-            return a.col < b.col;
-        });
-        sorted_ = true;
-    }
     DWorksheetList* list = workbook.GetWorksheetList();
     const long n = list->GetNumOfWorksheets();
+    if (static_cast<long>(sheets_.size()) < n) sheets_.resize(static_cast<size_t>(n));
     // Rows of each sheet on the output: its own rows, or, flattened, after the sheets before it
     // and their separator rows.
     std::vector<long> offset(static_cast<size_t>(n > 0 ? n : 1), 0);
@@ -232,30 +267,48 @@ void CsvWriter::Write(DWorkbook& workbook, long sheet, std::ofstream& out) {
             height = (sheet == -1 ? offset[static_cast<size_t>(i)] : 0) + ws->GetMaxRow();
         }
     }
+    std::string buf;
+    buf.reserve(1 << 16);
+    auto drain = [&]() {
+        out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+        buf.clear();
+    };
     long row = 0;     // the output row being written
     long fields = 0;  // fields started on that row
     auto newline = [&]() {
-        for (; fields < width; ++fields) {
-            if (fields > 0) out << ',';
-        }
-        out << "\r\n";
+        if (fields < width) buf.append(static_cast<size_t>(width - fields - (fields == 0 ? 1 : 0)), ',');
+        buf += "\r\n";
         ++row;
         fields = 0;
+        if (buf.size() > (1 << 16)) drain();
     };
-    for (const Entry& e : entries_) {
-        if (sheet != -1 && e.sheet != sheet) continue;
-        if (e.sheet < 0 || e.sheet >= n) continue;
-        long r = (sheet == -1 ? offset[static_cast<size_t>(e.sheet)] : 0) + e.row;
-        if (r < row || (r == row && e.col < fields)) continue;  // a second cell at a place written
-        while (row < r) newline();
-        for (; fields < e.col; ++fields) {
-            if (fields > 0) out << ',';
+    for (long s = 0; s < n; ++s) {
+        if (sheet != -1 && s != sheet) continue;
+        Sheet& sh = sheets_[static_cast<size_t>(s)];
+        Sort(sh);
+        const long base = sheet == -1 ? offset[static_cast<size_t>(s)] : 0;
+        for (const Entry& e : sh.entries) {
+            long r = base + static_cast<long>(e.row);
+            long c = static_cast<long>(e.col);
+            if (r < row || (r == row && c < fields)) continue;  // a second cell at a place written
+            while (row < r) newline();
+            // Empty fields up to this one, and this one, each after a comma but the first.
+            buf.append(static_cast<size_t>(c - fields + 1 - (fields == 0 ? 1 : 0)), ',');
+            const std::string& chunk = sh.chunks[e.where >> 20];
+            size_t at = e.where & 0xFFFFF;
+            size_t length = e.length;
+            if (length == 0xFFFF) {
+                uint32_t n = 0;
+                std::memcpy(&n, chunk.data() + at, 4);
+                at += 4;
+                length = n;
+            }
+            Field(buf, std::string_view(chunk).substr(at, length));
+            fields = c + 1;
         }
-        if (fields > 0) out << ',';
-        Field(out, e.text);
-        fields = e.col + 1;
     }
     while (row < height) newline();
+    drain();
 }
 
 }  // namespace ssconv

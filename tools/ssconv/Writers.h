@@ -5,6 +5,9 @@
 
 #include "sink/CellSink.h"
 
+#include <cstdint>
+#include <deque>
+#include <string_view>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -72,12 +75,25 @@ public:
     void Write(DWorkbook& workbook, long sheet, std::ofstream& out);
 
 private:
+    // One cell's text: its place and where its bytes lie in the sheet's text chunks.
+    // `where` holds the chunk number in its top 12 bits and the offset in the low 20; a text
+    // of 65535 bytes or more has length 0xFFFF and its real length in 4 bytes before it.
     struct Entry {
-        long sheet, row, col;
-        std::string text;
+        uint32_t row;
+        uint16_t col, length;
+        uint32_t where;
     };
-    std::vector<Entry> entries_;
-    bool sorted_ = false;
+    // The cells of one sheet in arrival order, sorted by place when written. Entries and text
+    // grow in blocks (text in chunks of 1 MiB; a longer text gets a chunk of its own), so
+    // memory never holds a doubled copy while growing.
+    struct Sheet {
+        std::deque<Entry> entries;
+        std::vector<std::string> chunks;
+        bool sorted = true;
+    };
+    void Sort(Sheet& sheet);
+    std::vector<Sheet> sheets_;
+    std::string text_;  // the current cell's text
 };
 
 }  // namespace ssconv

@@ -6,10 +6,14 @@
 #include "SSStatus.h"
 #include "model/DWorkbook.h"
 #include "orcus_reader/SpreadsheetReader.h"
+#ifdef SSCONV_HAVE_XLSX
+#include "xlsx_writer/XlsxWriter.h"
+#endif
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
@@ -34,18 +38,19 @@ enum Exit {
     EXIT_INTERNAL = 6         // anything else (out of memory)
 };
 
-enum class OutputKind { UNKNOWN, DUMP, CSV };
+enum class OutputKind { UNKNOWN, DUMP, CSV, XLSX };
 
 const char* const kUsage =
     "usage: ssconv [options] INPUT OUTPUT\n"
     "Converts a spreadsheet file. The input format is taken from INPUT's extension\n"
     "(.xlsx .xlsm .ods .xml .gnumeric .csv), the output format from OUTPUT's\n"
-    "(.csv; .txt or .dump for the diagnostic dump).\n"
+    "(.xlsx .csv; .txt or .dump for the diagnostic dump).\n"
     "\n"
     "options:\n"
-    "  --to FORMAT   write FORMAT whatever OUTPUT's extension: dump or csv\n"
-    "  --one-sheet   csv: all sheets on one, one below the other (otherwise one file\n"
-    "                per sheet, named OUTPUT-N-SHEET.csv when there are several)\n"
+    "  --to FORMAT   write FORMAT whatever OUTPUT's extension: xlsx, dump or csv\n"
+    "  --one-sheet   xlsx and csv: all sheets on one, one below the other (otherwise csv\n"
+    "                writes one file per sheet, named OUTPUT-N-SHEET.csv when there are several)\n"
+    "  --explain     xlsx: after the conversion, print what was mapped and what was lost\n"
     "  --quiet       no progress display\n"
     "  --help        this text\n"
     "  --version     the version\n"
@@ -61,6 +66,7 @@ OutputKind KindFromName(const std::string& name) {
         return lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0;
     };
     if (ends(".csv")) return OutputKind::CSV;
+    if (ends(".xlsx")) return OutputKind::XLSX;
     if (ends(".txt") || ends(".dump")) return OutputKind::DUMP;
     return OutputKind::UNKNOWN;
 }
@@ -84,7 +90,7 @@ void ShowProgress(long cells, void* data) {
 int Run(int argc, char** argv) {
     std::vector<std::string> files;
     OutputKind forced = OutputKind::UNKNOWN;
-    bool oneSheet = false, quiet = false;
+    bool oneSheet = false, quiet = false, explain = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -97,19 +103,22 @@ int Run(int argc, char** argv) {
         }
         if (a == "--one-sheet") {
             oneSheet = true;
+        } else if (a == "--explain") {
+            explain = true;
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a == "--to" || a.rfind("--to=", 0) == 0) {
             std::string v;
             if (a == "--to") {
-                if (i + 1 >= argc) return Fail(EXIT_USAGE, "--to needs a format (dump or csv)");
+                if (i + 1 >= argc) return Fail(EXIT_USAGE, "--to needs a format (xlsx, dump or csv)");
                 v = argv[++i];
             } else {
                 v = a.substr(5);
             }
             if (v == "dump") forced = OutputKind::DUMP;
             else if (v == "csv") forced = OutputKind::CSV;
-            else return Fail(EXIT_UNKNOWN_FORMAT, "unknown output format '" + v + "' (dump or csv)");
+            else if (v == "xlsx") forced = OutputKind::XLSX;
+            else return Fail(EXIT_UNKNOWN_FORMAT, "unknown output format '" + v + "' (xlsx, dump or csv)");
         } else if (a == "--") {
             for (++i; i < argc; ++i) files.push_back(argv[i]);
         } else if (a.size() > 1 && a[0] == '-') {
@@ -140,6 +149,20 @@ int Run(int argc, char** argv) {
     std::unique_ptr<ssconv::DumpWriter> dump;
     std::unique_ptr<ssconv::CsvWriter> csv;
     ssmod::CellSink* sink;
+#ifdef SSCONV_HAVE_XLSX
+    std::unique_ptr<ssxlsx::XlsxWriter> xlsx;
+    if (kind == OutputKind::XLSX) {
+        ssxlsx::XlsxWriterOptions xlsxOptions;
+        xlsxOptions.oneSheet = oneSheet;
+        xlsx = std::make_unique<ssxlsx::XlsxWriter>(&workbook, xlsxOptions);
+        // The output place is checked before reading; the file is written once the reader is done.
+        if (!xlsx->Open(output)) return Fail(EXIT_UNWRITABLE, xlsx->Error());
+        sink = xlsx.get();
+    } else
+#else
+    (void)explain;
+    if (kind == OutputKind::XLSX) return Fail(EXIT_UNKNOWN_FORMAT, "this ssconv was built without the xlsx output");
+#endif
     if (kind == OutputKind::DUMP) sink = (dump = std::make_unique<ssconv::DumpWriter>()).get();
     else sink = (csv = std::make_unique<ssconv::CsvWriter>()).get();
     ssmod::ReadResult r = ssmod::ReadSpreadsheet(input, options, workbook, *sink);
@@ -149,8 +172,18 @@ int Run(int argc, char** argv) {
         case ssmod::ReadError::UNREADABLE: return Fail(EXIT_UNREADABLE, r.message);
         case ssmod::ReadError::UNKNOWN_FORMAT: return Fail(EXIT_UNKNOWN_FORMAT, r.message);
         case ssmod::ReadError::DAMAGED: return Fail(EXIT_DAMAGED, r.message);
-        case ssmod::ReadError::SINK: return Fail(EXIT_INTERNAL, r.message);
+        case ssmod::ReadError::SINK:
+#ifdef SSCONV_HAVE_XLSX
+            if (xlsx && !xlsx->Error().empty()) return Fail(EXIT_UNWRITABLE, xlsx->Error());
+#endif
+            return Fail(EXIT_INTERNAL, r.message);
     }
+#ifdef SSCONV_HAVE_XLSX
+    if (kind == OutputKind::XLSX) {
+        if (explain) xlsx->Explain().Print(std::cout);
+        return EXIT_OK;
+    }
+#endif
 
     std::string why;
     if (kind == OutputKind::DUMP) {
@@ -160,6 +193,9 @@ int Run(int argc, char** argv) {
         if (!file.Commit(why)) return Fail(EXIT_UNWRITABLE, why);
         return EXIT_OK;
     }
+    // One sheet: the workbook-level items move as the library's flattening lays the sheets out;
+    // the writer places each sheet's rows at the same offsets.
+    if (oneSheet) workbook.Convert3DTo2D();
     std::vector<std::string> names = ssconv::CsvWriter::FileNames(workbook, output, oneSheet);
     std::vector<std::unique_ptr<ssconv::OutputFile>> files_out;
     for (size_t i = 0; i < names.size(); ++i) {
