@@ -128,6 +128,8 @@ long DColorPalette::SetColorAtIndex(unsigned long index, long rgb) {
         status = AddColorByIndex(position);
         entry = EntryAt(position);
     }
+    // A cached mapping belongs to the colour the entry held before: a new colour is mapped anew.
+    if (entry->status == ColorRep::MAPPED && entry->rgb != value) entry->status = ColorRep::NOT_MAPPED;
     SetEntryRGB(position, value);
     entry->indexedStatus = ColorRep::INDEXED_DEFINED;
     return status;
