@@ -67,6 +67,9 @@ public:
         EnsureEntryAt(position);
         long status = SS_OK;
         if (entries_[position].indexedStatus != ColorRep::INDEXED) status = AddColorByIndex(position);
+        // A new colour is mapped anew.
+        if (entries_[position].status == ColorRep::MAPPED && entries_[position].rgb != value)
+            entries_[position].status = ColorRep::NOT_MAPPED;
         entries_[position].rgb = value;
         entries_[position].indexedStatus = ColorRep::INDEXED_DEFINED;
         return status;
