@@ -3,7 +3,8 @@
 #   scripts/bench.sh [extra Google Benchmark options...]
 # Each program measures at several sizes and reports items per second. The one-million-cell
 # conversion runs on its own under /usr/bin/time -v (when present) so that its peak memory is
-# the process's own. Results also go to build/bench/results/ as JSON.
+# the process's own. Results also go to build/bench/results/ as JSON. Then the whole-file
+# conversions of scripts/bench-convert.sh run.
 set -e
 cd "$(dirname "$0")/.."
 scripts/deps.sh bench
@@ -33,3 +34,7 @@ else
   ./bench_workload --benchmark_filter='Conversion/1000000/' \
     --benchmark_out=../results/workload_million.json --benchmark_out_format=json "$@"
 fi
+cd ../../..
+
+echo "== whole-file conversions (scripts/bench-convert.sh)"
+scripts/bench-convert.sh
