@@ -155,7 +155,7 @@ private:
     }
 
     // A complete cell format, built from parts in the reader's own terms.
-    struct FormatSpec {
+    struct FormatRow {
         long id;
         const char* fontName;
         long points;
@@ -171,7 +171,7 @@ private:
     };
 
     void ReadFormatting() {
-        static const FormatSpec kFormats[] = {
+        static const FormatRow kFormats[] = {
             {STYLE_PLAIN, "Arial", 10, false, DTextAttr::NONE, 0xFFFFFFFF, 0xFFFFFFFF, DBorderLine::NONE,
              DBorderLine::NONE, DCellAttr::GENERAL, false, "General"},
             {STYLE_HEADING, "Helvetica", 12, true, DTextAttr::DOUBLE, 0x1F4E79, 0xFFF2CC, DBorderLine::DOUBLE,
@@ -188,82 +188,82 @@ private:
         };
         DStyleMgr* styles = book_.GetStyleMgr();
         DColorPalette* palette = book_.GetColorPalette();
-        for (const FormatSpec& spec : kFormats) {
+        for (const FormatRow& row : kFormats) {
             DFont font;
-            font.SetFont(DString(spec.fontName), book_.GetFontRLDB());
-            font.AddID(spec.id);
+            font.SetFont(DString(row.fontName), book_.GetFontRLDB());
+            font.AddID(row.id);
             styles->AddFont(&font);
 
             DTextAttr text;
             DTwip size;
-            size.SetPoints(static_cast<double>(spec.points));
+            size.SetPoints(static_cast<double>(row.points));
             text.SetSize(&size);
-            if (spec.bold) text.SetBold();
-            text.SetUnderline(spec.underline);
-            if (spec.textRGB != 0xFFFFFFFF) {
+            if (row.bold) text.SetBold();
+            text.SetUnderline(row.underline);
+            if (row.textRGB != 0xFFFFFFFF) {
                 DColor color;
-                color.SetRGB(spec.textRGB, palette);
+                color.SetRGB(row.textRGB, palette);
                 text.SetColor(&color);
             }
-            text.SetFont(styles->GetFontIndexByID(spec.id));
-            text.AddID(spec.id);
+            text.SetFont(styles->GetFontIndexByID(row.id));
+            text.AddID(row.id);
             styles->AddTextAttr(&text);
 
             DBorder border;
-            border.GetBottomBorder()->SetBorder(spec.bottomLine);
-            border.GetRightBorder()->SetBorder(spec.rightLine);
-            border.AddID(spec.id);
+            border.GetBottomBorder()->SetBorder(row.bottomLine);
+            border.GetRightBorder()->SetBorder(row.rightLine);
+            border.AddID(row.id);
             styles->AddBorder(&border);
 
             DCellAttr cell;
-            cell.SetAlignment(spec.alignment);
-            if (spec.wrap) cell.SetWrap();
-            if (spec.fillRGB != 0xFFFFFFFF) {
+            cell.SetAlignment(row.alignment);
+            if (row.wrap) cell.SetWrap();
+            if (row.fillRGB != 0xFFFFFFFF) {
                 DColor fill;
-                fill.SetRGB(spec.fillRGB, palette);
+                fill.SetRGB(row.fillRGB, palette);
                 cell.SetBGColor(&fill);
             }
-            cell.AddID(spec.id);
+            cell.AddID(row.id);
             styles->AddCellAttr(&cell);
 
             DNumFmt format;
-            format.SetNumberFormat(spec.numberFormat);
-            format.AddID(spec.id);
+            format.SetNumberFormat(row.numberFormat);
+            format.AddID(row.id);
             styles->AddNumFmt(&format);
 
             DStyle style;
-            style.SetBorder(styles->GetBorderIndexByID(spec.id));
-            style.SetNumFmt(styles->GetNumFmtIndexByID(spec.id));
-            style.SetTextAttr(styles->GetTextAttrIndexByID(spec.id));
-            style.SetCellAttr(styles->GetCellAttrIndexByID(spec.id));
-            style.AddID(spec.id);
+            style.SetBorder(styles->GetBorderIndexByID(row.id));
+            style.SetNumFmt(styles->GetNumFmtIndexByID(row.id));
+            style.SetTextAttr(styles->GetTextAttrIndexByID(row.id));
+            style.SetCellAttr(styles->GetCellAttrIndexByID(row.id));
+            style.AddID(row.id);
             styles->AddStyle(&style);
         }
     }
 
     void ReadSheets() {
-        struct SheetSpec {
+        struct SheetRow {
             const char* name;
             long type;  // character set of the name
             unsigned long tab;
             long rows;
             long cols;
         };
-        static const SheetSpec kSheets[] = {
+        static const SheetRow kSheets[] = {
             {"Sales", TYPE_WIN_ANSI, 0xC00000, 5, 4},
             {"Co\x9Ets", TYPE_MAC_ANSI, 0x70AD47, 3, 3},  // "Coûts" in the Macintosh set
             {"Summary", TYPE_WIN_ANSI, 0x4472C4, 3, 2},
         };
         DWorksheetList* sheets = book_.GetWorksheetList();
-        for (const SheetSpec& spec : kSheets) {
+        for (const SheetRow& row : kSheets) {
             DWorksheet* sheet = sheets->NewWorksheet();
-            const DString name = Text(spec.name, spec.type);
+            const DString name = Text(row.name, row.type);
             sheet->SetName(&name);
             DColor tab;
-            tab.SetRGB(spec.tab, book_.GetColorPalette());
+            tab.SetRGB(row.tab, book_.GetColorPalette());
             sheet->SetTabColor(&tab);
-            sheet->SetMaxRow(spec.rows);
-            sheet->SetMaxCol(spec.cols);
+            sheet->SetMaxRow(row.rows);
+            sheet->SetMaxCol(row.cols);
         }
 
         // The first sheet's page setup, view and defaults.

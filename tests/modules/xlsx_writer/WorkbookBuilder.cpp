@@ -60,7 +60,7 @@ DWorksheet* WorkbookBuilder::AddSheet(const std::string& name, long maxRow, long
     return sheet;
 }
 
-long WorkbookBuilder::AddStyle(long id, const StyleSpec& spec) {
+long WorkbookBuilder::AddStyle(long id, const StyleDesc& desc) {
     DStyleMgr* mgr = book_.GetStyleMgr();
     DColorPalette* palette = book_.GetColorPalette();
     DStyle style;
@@ -71,23 +71,23 @@ long WorkbookBuilder::AddStyle(long id, const StyleSpec& spec) {
     mgr->AddFont(&font);
     DTextAttr text;
     text.SetFont(mgr->GetFontIndexByID(id));
-    if (spec.bold) text.SetBold();
-    if (spec.underline != 0) text.SetUnderline(spec.underline);
-    if (spec.textRGB != 0xFFFFFFFFul) {
+    if (desc.bold) text.SetBold();
+    if (desc.underline != 0) text.SetUnderline(desc.underline);
+    if (desc.textRGB != 0xFFFFFFFFul) {
         DColor c;
-        c.SetRGB(spec.textRGB, palette);
+        c.SetRGB(desc.textRGB, palette);
         text.SetColor(&c);
     }
     text.AddID(id);
     mgr->AddTextAttr(&text);
     style.SetTextAttr(mgr->GetTextAttrIndexByID(id));
 
-    if (spec.bottomLine >= 0) {
+    if (desc.bottomLine >= 0) {
         DBorder border;
-        border.GetBottomBorder()->SetBorder(spec.bottomLine);
-        if (spec.lineRGB != 0xFFFFFFFFul) {
+        border.GetBottomBorder()->SetBorder(desc.bottomLine);
+        if (desc.lineRGB != 0xFFFFFFFFul) {
             DColor c;
-            c.SetRGB(spec.lineRGB, palette);
+            c.SetRGB(desc.lineRGB, palette);
             border.GetBottomBorder()->SetColor(&c);
         }
         border.AddID(id);
@@ -95,17 +95,17 @@ long WorkbookBuilder::AddStyle(long id, const StyleSpec& spec) {
         style.SetBorder(mgr->GetBorderIndexByID(id));
     }
     DCellAttr cell;
-    if (spec.fillRGB != 0xFFFFFFFFul) {
+    if (desc.fillRGB != 0xFFFFFFFFul) {
         DColor c;
-        c.SetRGB(spec.fillRGB, palette);
+        c.SetRGB(desc.fillRGB, palette);
         cell.SetBGColor(&c);
     }
     cell.AddID(id);
     mgr->AddCellAttr(&cell);
     style.SetCellAttr(mgr->GetCellAttrIndexByID(id));
-    if (!spec.numberFormat.empty()) {
+    if (!desc.numberFormat.empty()) {
         DNumFmt format;
-        format.SetNumberFormat(spec.numberFormat);
+        format.SetNumberFormat(desc.numberFormat);
         format.AddID(id);
         mgr->AddNumFmt(&format);
         style.SetNumFmt(mgr->GetNumFmtIndexByID(id));

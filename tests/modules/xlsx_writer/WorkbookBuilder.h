@@ -19,7 +19,7 @@ namespace sstest {
 DFormulaStream* ParseFormula(DWorkbook& book, long sheet, const std::string& a1);
 
 // What one test style holds; unset parts are left out of the style.
-struct StyleSpec {
+struct StyleDesc {
     bool bold = false;
     unsigned long textRGB = 0xFFFFFFFFul;
     long bottomLine = -1;        // a DBorderLine kind
@@ -35,7 +35,7 @@ public:
     // Appends a sheet with that name and extent; returns it (owned by the workbook).
     DWorksheet* AddSheet(const std::string& name, long maxRow, long maxCol);
     // Adds the parts and the style under the reader ID `id`; returns `id`.
-    long AddStyle(long id, const StyleSpec& spec);
+    long AddStyle(long id, const StyleDesc& desc);
 
     // Hand one cell to `sink`; return the sink's status.
     long Number(ssmod::CellSink& sink, long sheet, long row, long col, double v, long style = -1);

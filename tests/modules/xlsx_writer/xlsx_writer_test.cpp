@@ -44,7 +44,7 @@
 namespace {
 
 using sstest::LibreOffice;
-using sstest::StyleSpec;
+using sstest::StyleDesc;
 using sstest::TempDir;
 using sstest::WorkbookBuilder;
 using ssxlsx::XlsxWriter;
@@ -57,19 +57,19 @@ class RoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-        StyleSpec boldRed;
+        StyleDesc boldRed;
         boldRed.bold = true;
         boldRed.textRGB = 0xFF0000;
         builder.AddStyle(BOLD_RED, boldRed);
-        StyleSpec doubleFill;
+        StyleDesc doubleFill;
         doubleFill.bottomLine = DBorderLine::DOUBLE;
         doubleFill.lineRGB = 0x000000;  // black, which the xlsx library spells apart
         doubleFill.fillRGB = 0xFFFF00;
         builder.AddStyle(DOUBLE_FILL, doubleFill);
-        StyleSpec thousands;
+        StyleDesc thousands;
         thousands.numberFormat = "#,##0.00";
         builder.AddStyle(THOUSANDS, thousands);
-        StyleSpec date;
+        StyleDesc date;
         date.numberFormat = "yyyy-mm-dd";
         builder.AddStyle(DATE, date);
         builder.AddSheet("Data", 5, 3);
@@ -493,14 +493,14 @@ TEST(OutputPath, AFinishedConversionLeavesOnlyTheOutput) {
 TEST(Explain, ReportsFallbacksFormatsAndRejectedFormulas) {
     WorkbookBuilder builder;
     builder.AddSheet("S", 3, 2);
-    StyleSpec thickDot;
+    StyleDesc thickDot;
     thickDot.bottomLine = DBorderLine::THICK_DOT;
     thickDot.underline = DTextAttr::WIDE_UNDERLINE;
     builder.AddStyle(1, thickDot);
-    StyleSpec builtIn;
+    StyleDesc builtIn;
     builtIn.numberFormat = "0.00";
     builder.AddStyle(2, builtIn);
-    StyleSpec custom;
+    StyleDesc custom;
     custom.numberFormat = "0.000";
     builder.AddStyle(3, custom);
     TempDir dir;
