@@ -363,6 +363,9 @@ void EditArguments(FuzzedDataProvider& in, DFormulaStream& s, Model& m) {
             const long status = f->SetArg(at, t.get());
             if (at < 0) {
                 FUZZ_CHECK(status == 0x00220602);
+            } else if (at >= DFunctionToken::MAX_ARGS) {
+                FUZZ_CHECK(status == 0x00220604);  // beyond the slot limit: nothing stored
+                FUZZ_CHECK(f->GetNumArgs() == count);
             } else {
                 FUZZ_CHECK(status == kOk);
                 if (at >= count) node->args.resize(static_cast<size_t>(at + 1));

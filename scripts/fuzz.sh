@@ -36,6 +36,7 @@ for corpus in fuzz/corpus/*/; do
   mkdir -p "$findings/$name"
   log="$work/$name.log"
   if "$program" "$work/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+       ${FUZZ_SEED:+-seed="$FUZZ_SEED"} \
        -artifact_prefix="$findings/$name/" -print_final_stats=1 >"$log" 2>&1; then
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
     echo "fuzz_$name: ${runs:-?} runs in ${seconds} s, no finding"
