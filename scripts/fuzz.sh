@@ -3,7 +3,8 @@
 # corpus for the given time:   scripts/fuzz.sh [seconds per target, default 60]
 # Fails when any target reports a finding: a sanitizer error, a failed model check, a leak,
 # an input that runs longer than 10 s or a process above 2 GB. The input that caused it is
-# kept in build/fuzz/findings/<target>/.
+# kept in build/fuzz/findings/<target>/. FUZZ_SEED=N makes runs repeatable: every target
+# starts from the same seed, so a run of the same length explores the same inputs (CI uses it).
 set -e
 seconds="${1:-60}"
 case "$seconds" in
