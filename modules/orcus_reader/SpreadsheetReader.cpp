@@ -163,7 +163,7 @@ const char* FormatName(InputFormat format) {
 
 ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions& options, DWorkbook& workbook, CellSink& sink) {
     ReadResult result;
-    InputFormat format = options.format != InputFormat::UNKNOWN ? options.format : FormatFromFileName(path);
+    InputFormat format = FormatFromFileName(path);
     std::string data;
     std::string why;
     if (!ReadWholeFile(path, data, why)) {
@@ -176,6 +176,17 @@ ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions& options, 
         result.message = "cannot tell the format of '" + path + "' from its name";
         return result;
     }
+    ReadOptions named = options;
+    if (named.name.empty()) named.name = path;
+    return ReadSpreadsheetData(data, format, named, workbook, sink);
+}
+
+ReadResult ReadSpreadsheetData(std::string_view input, InputFormat format, const ReadOptions& options,
+                               DWorkbook& workbook, CellSink& sink) {
+    ReadResult result;
+    const std::string& path = options.name;
+    std::string data(input);
+    std::string why;
     const std::string kind = FormatName(format);
     auto damaged = [&](const std::string& reason) {
         result.error = ReadError::DAMAGED;

@@ -44,7 +44,9 @@ struct ReadResult {
 // How sure a module is that some bytes are of its format.
 enum class Recognition {
     NO = 0,        // not this format
-    PLAUSIBLE = 1, // could be (a text format without a signature): chosen only by extension
+    PLAUSIBLE = 1, // could be: a text format without a signature, or a container of this format's
+                   // kind whose structure cannot be read (a damaged zip): chosen only by extension,
+                   // so a damaged file named for its format is reported as damaged by its reader
     CERTAIN = 2    // the content carries this format's signature and structure
 };
 

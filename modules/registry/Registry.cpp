@@ -93,6 +93,7 @@ const WriterModule* WriterRegistry::ByExtension(std::string_view path) const {
 OutputWriter::~OutputWriter() = default;
 void OutputWriter::Explain(std::ostream&) {}
 long OutputWriter::ReplacedCharacters() const { return 0; }
+std::string OutputWriter::Failure() const { return {}; }
 bool OutputWriter::WritesToStream() const { return false; }
 
 }  // namespace ssmod

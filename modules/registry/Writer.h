@@ -51,6 +51,9 @@ public:
     virtual void Explain(std::ostream& out);
     // Characters the output's character set could not hold, replaced while writing.
     virtual long ReplacedCharacters() const;
+    // Why the writer refused a cell or failed while the reader ran (a sink call returned an
+    // error); empty when it did not fail or has nothing to say.
+    virtual std::string Failure() const;
     // True when the writer can write to standard output ("-").
     virtual bool WritesToStream() const;
 };

@@ -156,7 +156,7 @@ TEST_F(SsconvTest, HelpVersionAndUsage) {
 }
 
 struct BadInput {
-    const char* name;     // input file name (its extension picks the reader)
+    const char* name;     // input file name (its extension picks the reader when the content does not)
     const char* output;   // output file name
     int status;           // exit status
     const char* message;  // part of the one-line message
@@ -183,8 +183,8 @@ TEST_F(SsconvTest, BadInputEndsCleanlyWithoutOutput) {
         {"huge.xlsx", "o.csv", 4, "beyond the limit"},
         {"garbage.xlsx", "o.csv", 4, "not a readable xlsx file"},
         {"broken.xml", "o.csv", 4, "not a readable xls-xml file"},
-        {"picture.ods", "o.csv", 4, "not a zip container"},
-        {"text.xlsx", "o.txt", 4, "not a zip container"},
+        {"picture.ods", "o.csv", 3, "cannot tell the format"},
+        {"text.xlsx", "o.txt", 3, "cannot tell the format"},
         {"bad.csv", "o.txt", 4, "quoted field"},
         {"data.foo", "o.csv", 3, "cannot tell the format"},
         {"missing.xlsx", "o.csv", 2, "cannot read"},

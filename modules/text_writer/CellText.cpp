@@ -1,5 +1,5 @@
 // Cell values and styles as text.
-#include "CellText.h"
+#include "text_writer/CellText.h"
 
 #include "format/DBorder.h"
 #include "format/DBorderLine.h"

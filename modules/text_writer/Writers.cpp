@@ -1,7 +1,7 @@
 // The dump and csv outputs.
-#include "Writers.h"
+#include "text_writer/Writers.h"
 
-#include "CellText.h"
+#include "text_writer/CellText.h"
 #include "SSStatus.h"
 #include "formula/DFormulaCell.h"
 #include "formula/FormulaContext.h"
