@@ -14,9 +14,9 @@ public:
     // One link record: the stored pointer (never null) and its neighbours. Records are
     // allocated and freed by the list alone; callers only read them (see Find).
     struct element {
-        void* data;
-        element* next;
-        element* prev;
+        void* data;     // the stored pointer
+        element* next;  // the following record, null at the end
+        element* prev;  // the preceding record, null at the start
     };
 
     // An empty list with no cursor.
