@@ -3,7 +3,8 @@
 documentation comments, so the reference is built from the same lines a reader of the header
 sees. The comment block at the top describes the file; a comment before a declaration documents
 it; a comment after a declaration on its line documents that declaration; a comment before
-several declarations with no blank line between them documents each of them."""
+several declarations with no blank line between them documents each of them; a declaration
+after a blank line needs a comment of its own."""
 import re
 import sys
 
@@ -44,7 +45,7 @@ def main(path):
     for n, line in enumerate(lines):
         b = BLOCK.match(line)
         if b:
-            lines[n] = b.group(1) + ('/** @file ' if n == 0 else '/**') + b.group(2)
+            lines[n] = b.group(1) + ('/** @file\n' if n == 0 else '/**') + b.group(2)
     # The file's opening comment block describes the file.
     if i < len(lines) and COMMENT.match(lines[i]):
         out.append('//! @file')
@@ -66,16 +67,6 @@ def main(path):
         j = i
         while j < len(lines) and is_code(lines[j]) and not opens_block(lines[j]):
             j += 1
-        # Further paragraphs of declarations without a comment of their own belong to it too.
-        while True:
-            k = j
-            while k < len(lines) and not lines[k].strip():
-                k += 1
-            if k == j or k >= len(lines) or not is_code(lines[k]) or opens_block(lines[k]):
-                break
-            j = k
-            while j < len(lines) and is_code(lines[j]) and not opens_block(lines[j]):
-                j += 1
         while j > i and not lines[j - 1].strip():
             j -= 1
         decls = [l for l in lines[i:j] if l.strip().endswith(';')]

@@ -35,30 +35,35 @@ public:
     DBorder* GetBorderByID(long id);
     long GetBorderIndexByID(long id);
 
+    // The same operations for number formats.
     DFormatList* GetNumFmtList();
     DNumFmt* AddNumFmt(DNumFmt* numFmt);
     DNumFmt* GetNumFmtByIndex(long index);
     DNumFmt* GetNumFmtByID(long id);
     long GetNumFmtIndexByID(long id);
 
+    // The same operations for fonts.
     DFormatList* GetFontList();
     DFont* AddFont(DFont* font);
     DFont* GetFontByIndex(long index);
     DFont* GetFontByID(long id);
     long GetFontIndexByID(long id);
 
+    // The same operations for text attributes.
     DFormatList* GetTextAttrList();
     DTextAttr* AddTextAttr(DTextAttr* textAttr);
     DTextAttr* GetTextAttrByIndex(long index);
     DTextAttr* GetTextAttrByID(long id);
     long GetTextAttrIndexByID(long id);
 
+    // The same operations for cell attributes.
     DFormatList* GetCellAttrList();
     DCellAttr* AddCellAttr(DCellAttr* cellAttr);
     DCellAttr* GetCellAttrByIndex(long index);
     DCellAttr* GetCellAttrByID(long id);
     long GetCellAttrIndexByID(long id);
 
+    // The same operations for styles.
     DFormatList* GetStyleList();
     DStyle* AddStyle(DStyle* style);
     DStyle* GetStyleByIndex(long index);
@@ -71,14 +76,17 @@ public:
     DBorder* GetBorderByStyleID(long styleID);
     DBorder* GetBorderByStyleIndex(long styleIndex);
 
+    // The number format of a style, reached the same three ways.
     DNumFmt* GetNumFmtByStyle(DStyle* style);
     DNumFmt* GetNumFmtByStyleID(long styleID);
     DNumFmt* GetNumFmtByStyleIndex(long styleIndex);
 
+    // The text attribute of a style, reached the same three ways.
     DTextAttr* GetTextAttrByStyle(DStyle* style);
     DTextAttr* GetTextAttrByStyleID(long styleID);
     DTextAttr* GetTextAttrByStyleIndex(long styleIndex);
 
+    // The cell attribute of a style, reached the same three ways.
     DCellAttr* GetCellAttrByStyle(DStyle* style);
     DCellAttr* GetCellAttrByStyleID(long styleID);
     DCellAttr* GetCellAttrByStyleIndex(long styleIndex);

@@ -23,17 +23,17 @@ enum class ReadError {
     SINK             // the sink refused a cell; ReadResult::status holds its status
 };
 
-// How to read: the input's name (for messages), and an optional progress callback called now
-// and then with the number of cells handed over so far.
+// How to read.
 struct ReadOptions {
-    std::string name;
+    std::string name;  // the input's name, for messages
+    // Called now and then with the number of cells handed over so far, when not null.
     void (*progress)(long cells, void* data) = nullptr;
-    void* progressData = nullptr;
+    void* progressData = nullptr;  // passed to progress
 };
 
 // The outcome of a read.
 struct ReadResult {
-    ReadError error = ReadError::NONE;
+    ReadError error = ReadError::NONE;  // NONE, or why the read failed
     long status = 0;            // 0, or the sink's refusing status
     std::string message;        // one line saying what went wrong; empty on success
     long cells = 0;             // cells handed to the sink
@@ -44,9 +44,10 @@ struct ReadResult {
 // How sure a module is that some bytes are of its format.
 enum class Recognition {
     NO = 0,        // not this format
-    PLAUSIBLE = 1, // could be: a text format without a signature, or a container of this format's
-                   // kind whose structure cannot be read (a damaged zip): chosen only by extension,
-                   // so a damaged file named for its format is reported as damaged by its reader
+    // Could be: a text format without a signature, or a container of this format's kind whose
+    // structure cannot be read (a damaged zip). Chosen only by extension, so a damaged file
+    // named for its format is reported as damaged by its reader.
+    PLAUSIBLE = 1,
     CERTAIN = 2    // the content carries this format's signature and structure
 };
 
@@ -56,6 +57,7 @@ struct ReaderModule {
     std::string name;                     // short name: "xlsx", "ods", "xls", "csv"
     std::string description;              // one line for --help
     std::vector<std::string> extensions;  // lower case with the dot: ".xlsx", ".xlsm"
+    // How sure the module is that `data` (the whole input) is of its format.
     Recognition (*recognize)(std::string_view data) = nullptr;
     // Reads `data` into `workbook` (which should be new) and hands its cells to `sink`, in
     // row order within each sheet, then calls sink.Finish(workbook).
@@ -70,6 +72,7 @@ public:
     static const ReaderRegistry& Builtin();
     // Adds a module; a later module with the same name replaces the earlier one.
     void Add(const ReaderModule& module);
+    // Every module, in registration order.
     const std::vector<ReaderModule>& Modules() const { return modules_; }
     // The module of that name, or null.
     const ReaderModule* ByName(std::string_view name) const;

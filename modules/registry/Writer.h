@@ -25,7 +25,7 @@ struct WriteOptions {
     std::string sheet;              // one sheet only: its name or 1-based number; empty for all
     char delimiter = ',';           // the field separator
     bool bom = false;               // a byte-order mark before the text
-    std::string encoding = "utf-8"; // the character set of the text
+    std::string encoding = "utf-8";  // the character set of the text
     bool safeText = false;          // a leading apostrophe before text a spreadsheet would run
 };
 
@@ -63,6 +63,7 @@ struct WriterModule {
     std::string name;                     // short name: "csv", "xlsx", "ods", "dump"
     std::string description;              // one line for --help
     std::vector<std::string> extensions;  // lower case with the dot: ".csv"
+    // A new writer for `workbook` (which it must not outlive), configured by `options`.
     std::unique_ptr<OutputWriter> (*create)(DWorkbook& workbook, const WriteOptions& options) = nullptr;
 };
 
@@ -73,6 +74,7 @@ public:
     static const WriterRegistry& Builtin();
     // Adds a module; a later module with the same name replaces the earlier one.
     void Add(const WriterModule& module);
+    // Every module, in registration order.
     const std::vector<WriterModule>& Modules() const { return modules_; }
     // The module of that name, or null.
     const WriterModule* ByName(std::string_view name) const;
