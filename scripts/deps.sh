@@ -3,6 +3,8 @@
 #   scripts/deps.sh          the library, its tests and examples
 #   scripts/deps.sh bench    and Google Benchmark
 #   scripts/deps.sh fuzz     and clang with its fuzzer runtime
+#   scripts/deps.sh docs     and Doxygen with Python (the API reference), abigail-tools (the
+#                            exported interface against its recorded baseline)
 #   scripts/deps.sh modules  and liborcus (the spreadsheet reader module), libxlsxwriter (the
 #                            xlsx writer module), LibreOffice (the application whose files
 #                            the module tests read and which checks the files they write),
@@ -15,6 +17,7 @@ for extra in "$@"; do
   case "$extra" in
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+    docs) packages="$packages doxygen python3 abigail-tools" ;;
     modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui zlib1g-dev time unzip" ;;
   esac
 done

@@ -3,7 +3,7 @@
 set -e
 preset="${1:-default}"
 cd "$(dirname "$0")/.."
-scripts/deps.sh modules
+scripts/deps.sh modules docs
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset"
