@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sspkg {
@@ -51,6 +52,7 @@ private:
     std::string_view data_;
     std::vector<ZipEntry> entries_;
     std::vector<std::string> folded_;  // upper-case names in the order of entries_, for Find
+    std::unordered_map<std::string, size_t> index_;  // folded name -> its first entry
 };
 
 // True when `data` starts like a zip container.
