@@ -1,5 +1,7 @@
 #include "formula/DFormulaStream.h"
 
+#include <deque>
+
 #include "SSStatus.h"
 #include "formula/DValueToken.h"
 #include "formula/TokenRewrite.h"
@@ -83,8 +85,34 @@ DToken* DFormulaStream::GetNextToken()
         walkPosition = root;
         return root;
     }
-    walkPosition = f->GetNextToken();
+    walkPosition = ResumeWalkAt(f)->GetNextToken();
     return walkPosition;
+}
+
+DFunctionToken* DFormulaStream::ResumeWalkAt(DFunctionToken* root)
+{
+    // The cursors lead from the root down to the function token that gave the previous
+    // token, or to its holder once that function token is complete: the next step starts
+    // there, so a whole walk is linear in the tree whatever its depth. Any sign that the
+    // tree changed under the walk falls back to following the cursors from the root.
+    if (walkPosition == nullptr)
+        return root;
+    DFunctionToken* gave = AsFunctionToken(walkPosition->GetParentToken());
+    if (gave == nullptr)
+        return root;
+    const long n = gave->GetNumArgs();
+    const long at = gave->GetCurrArgIndex();
+    if (at < 1 || at > n || gave->GetArg(at - 1) != walkPosition)
+        return root;
+    if (at < n || gave == root)
+        return gave;
+    DFunctionToken* holder = AsFunctionToken(gave->GetParentToken());
+    if (holder == nullptr)
+        return root;
+    const long slot = holder->GetCurrArgIndex();
+    if (slot < 0 || slot >= holder->GetNumArgs() || holder->GetArg(slot) != gave)
+        return root;
+    return holder;
 }
 
 long DFormulaStream::Validate(CheckFunction check)
@@ -114,62 +142,113 @@ long DFormulaStream::ValidateToken(DToken** p, CheckFunction check)
 {
     if (p == nullptr)
         return SSR_NULL_ARG;
-    DToken* const t = *p;
-    if (t == nullptr)
+    if (*p == nullptr)
         return SSR_INVALID_FORMULA;
     if (check == nullptr)
         return SSR_NULL_ARG;
 
-    long status = t->Validate();
-    if (SSReason(status) != 0)
-        return status;
-    status = check(p);
-    if (SSReason(status) != 0)
-        return status;
-    if (*p == nullptr)  // the check took the token away without a replacement
-        return SSR_INVALID_FORMULA;
-
-    DToken* n = *p;
-    if (n != t) {
-        // A replacement function token wraps what was checked: go on below its first
-        // argument.
-        DFunctionToken* wrapper = AsFunctionToken(n);
-        if (wrapper != nullptr) {
-            n = wrapper->GetArg(0);
-            if (n == nullptr)
-                return status;
-        }
-    }
-    DFunctionToken* node = AsFunctionToken(n);
-    if (node == nullptr)
-        return status;
-
-    for (long i = 0; i < node->GetNumArgs(); ++i) {
-        DToken* const held = node->GetArg(i);
-        DToken* arg = held;
-        const long argStatus = ValidateToken(&arg, check);
-        if (arg != held) {
-            // Whoever replaced the argument disposed of the one in the slot: install the
-            // replacement before anything else, so the tree never keeps a stale pointer.
-            if (arg != nullptr) {
-                node->ReplaceArg(i, arg);
-                delete arg;
-            } else {
-                (void)node->ReleaseArg(i);
+    // One frame per token on the path from *p down to the token being checked, kept on an
+    // explicit stack so that a tree of any depth is validated with constant stack. A
+    // subtree is validated whole once, where the walk enters it; its tokens are then only
+    // checked, so the work is linear in the tree. What a check puts in place of a token
+    // is validated whole again where the walk enters it.
+    struct Frame {
+        DToken** p;            // the slot being validated (&arg below the top)
+        DToken* arg;           // below the top: the frame's copy of its holder's slot
+        DToken* held;          // what the holder's slot held when the frame began
+        DToken* t;             // *p on entry
+        DFunctionToken* node;  // the token whose arguments are validated, once entered
+        long i;                // the next argument of node
+        long status;
+        bool entered;
+        bool trusted;          // validated whole above and not replaced since
+        bool childrenTrusted;
+    };
+    std::deque<Frame> frames;  // a deque keeps every frame in place while others come and go
+    frames.push_back(Frame{p, nullptr, nullptr, nullptr, nullptr, 0, 0, false, false, false});
+    for (;;) {
+        Frame& fr = frames.back();
+        long status = 0;
+        if (!fr.entered) {
+            fr.entered = true;
+            fr.t = *fr.p;
+            bool ended = false;
+            if (fr.t == nullptr) {
+                status = SSR_INVALID_FORMULA;
+                ended = true;
             }
-            if (SSReason(argStatus) != 0)
-                return argStatus;
-            status = argStatus;
-            ReduceFunc(p);
-            if (*p != t)
-                return status;
+            if (!ended && !fr.trusted) {
+                status = fr.t->Validate();
+                ended = SSReason(status) != 0;
+            }
+            if (!ended) {
+                status = check(fr.p);
+                ended = SSReason(status) != 0;
+            }
+            if (!ended && *fr.p == nullptr) {  // taken away without a replacement
+                status = SSR_INVALID_FORMULA;
+                ended = true;
+            }
+            if (!ended) {
+                DToken* n = *fr.p;
+                const bool replaced = n != fr.t;
+                if (replaced) {
+                    // A replacement function token wraps what was checked: go on below
+                    // its first argument.
+                    DFunctionToken* wrapper = AsFunctionToken(n);
+                    if (wrapper != nullptr)
+                        n = wrapper->GetArg(0);
+                }
+                fr.node = AsFunctionToken(n);
+                fr.status = status;
+                fr.childrenTrusted = !replaced;
+                ended = fr.node == nullptr;
+            }
+            if (!ended)
+                continue;
+        } else if (fr.i < fr.node->GetNumArgs()) {
+            DToken* const slot = fr.node->GetArg(fr.i);
+            const bool trusted = fr.childrenTrusted;
+            frames.push_back(Frame{nullptr, slot, slot, nullptr, nullptr, 0, 0, false, trusted, false});
+            frames.back().p = &frames.back().arg;
             continue;
+        } else {
+            status = fr.status;
         }
-        if (SSReason(argStatus) != 0)
-            return argStatus;
-        status = argStatus;
+
+        // The frame on top ended with `status`; hand it to its holder, which may end too.
+        for (;;) {
+            if (frames.size() == 1)
+                return status;
+            DToken* const arg = frames.back().arg;
+            DToken* const held = frames.back().held;
+            frames.pop_back();
+            Frame& holder = frames.back();
+            if (arg != held) {
+                // Whoever replaced the argument disposed of the one in the slot: install
+                // the replacement before anything else, so the tree never keeps a stale
+                // pointer.
+                if (arg != nullptr) {
+                    holder.node->ReplaceArg(holder.i, arg);
+                    delete arg;
+                } else {
+                    (void)holder.node->ReleaseArg(holder.i);
+                }
+                if (SSReason(status) != 0)
+                    continue;
+                holder.status = status;
+                ReduceFunc(holder.p);
+                if (*holder.p != holder.t)
+                    continue;
+            } else {
+                if (SSReason(status) != 0)
+                    continue;
+                holder.status = status;
+            }
+            ++holder.i;
+            break;
+        }
     }
-    return status;
 }
 
 long DFormulaStream::InvalidateStream()
@@ -217,6 +296,18 @@ void DFormulaStream::DumpPolishStream(std::ofstream& out, long depth, char* inde
             t->DumpData(out, depth, indent);
         }
     }
+}
+
+long DFormulaStream::Replace(const DToken* old, DToken* replacement)
+{
+    walkPosition = nullptr;  // a walk under way starts again
+    return DTokenStream::Replace(old, replacement);
+}
+
+long DFormulaStream::ClearStream()
+{
+    walkPosition = nullptr;
+    return DTokenStream::ClearStream();
 }
 
 long DFormulaStream::InvalidateStream(DToken** p)

@@ -1,6 +1,9 @@
 #include "formula/DFunctionToken.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "SSStatus.h"
@@ -11,6 +14,28 @@
 
 using ssmodel_detail::AsFunctionToken;
 using ssmodel_detail::AsValueToken;
+
+namespace {
+
+// Levels of a function token's dump that indent further; deeper levels keep the
+// indentation of the last one, so a dump stays linear in the size of the tree.
+const long kMaxDumpIndentLevels = 32;
+
+// True when t is exactly a DFunctionToken: its subtree can be walked here without
+// calling an override of a derived class.
+bool IsPlainFunction(const DToken* t)
+{
+    return t != nullptr && typeid(*t) == typeid(DFunctionToken);
+}
+
+DToken* NewInvalidMarker()
+{
+    DToken* marker = new DToken();
+    marker->SetType(KPL_INVALID_FUNC);
+    return marker;
+}
+
+}  // namespace
 
 DFunctionToken::DFunctionToken() : returnType(0), currArg(-1)
 {
@@ -32,22 +57,55 @@ DFunctionToken& DFunctionToken::operator=(const DFunctionToken& other)
     return *this;
 }
 
-DFunctionToken::~DFunctionToken() = default;
+DFunctionToken::~DFunctionToken()
+{
+    // Subtrees are taken apart here, one token at a time, so that deleting a tree of any
+    // depth needs no deeper stack: each function token below is emptied before it is
+    // deleted.
+    bool nested = false;
+    for (const std::unique_ptr<DToken>& arg : args)
+        if (arg && arg->IsFunctionToken())
+            nested = true;
+    if (!nested)
+        return;
+    std::vector<std::unique_ptr<DToken>> pending = std::move(args);
+    while (!pending.empty()) {
+        std::unique_ptr<DToken> t = std::move(pending.back());
+        pending.pop_back();
+        if (IsPlainFunction(t.get())) {
+            DFunctionToken* f = static_cast<DFunctionToken*>(t.get());
+            for (std::unique_ptr<DToken>& arg : f->args)
+                if (arg)
+                    pending.push_back(std::move(arg));
+            f->args.clear();
+        }
+    }
+}
 
 long DFunctionToken::Validate()
 {
-    long status = ValidateNumArgs();
-    if (SSReason(status) != 0)
-        return status;
-    status = DToken::Validate();
-    if (SSReason(status) != 0)
-        return status;
-    for (const std::unique_ptr<DToken>& arg : args) {
-        if (!arg)
+    // Pre-order over the subtree with an explicit stack; the first failure is the result.
+    std::vector<DToken*> pending;
+    pending.push_back(this);
+    while (!pending.empty()) {
+        DToken* t = pending.back();
+        pending.pop_back();
+        if (t != this && !IsPlainFunction(t)) {
+            const long status = t->Validate();
+            if (SSReason(status) != 0)
+                return status;
             continue;
-        status = arg->Validate();
+        }
+        DFunctionToken* f = static_cast<DFunctionToken*>(t);
+        long status = f->ValidateNumArgs();
         if (SSReason(status) != 0)
             return status;
+        status = f->DToken::Validate();
+        if (SSReason(status) != 0)
+            return status;
+        for (size_t i = f->args.size(); i-- > 0;)
+            if (f->args[i])
+                pending.push_back(f->args[i].get());
     }
     return SS_OK;
 }
@@ -109,22 +167,65 @@ DToken* DFunctionToken::Negate() const
         const DToken* operand = args.empty() ? nullptr : args[0].get();
         return operand != nullptr ? operand->Clone() : nullptr;
     }
-    if (type == KPL_ADD || type == KPL_SUB) {
-        DFunctionToken* negated = static_cast<DFunctionToken*>(Clone());
-        for (long i = 0; i < 2 && i < negated->GetNumArgs(); ++i) {
-            if (!args[i]) {  // an absent operand stays absent
-                negated->args[i].reset();
+    if (type != KPL_ADD && type != KPL_SUB)
+        return DToken::Negate();
+
+    // Minus a sum is the sum of its negated first two operands. The operands below the
+    // top are negated as copies, in which an empty slot reads as the invalid marker; the
+    // subtrees are negated with an explicit stack so a long chain needs no deeper stack.
+    struct Pending {
+        const DToken* source;           // the operand to negate (null: an empty slot)
+        std::unique_ptr<DToken>* slot;  // where its negation goes
+        DFunctionToken* holder;         // the token holding that slot
+    };
+    std::vector<Pending> pending;
+    DFunctionToken* result = nullptr;
+    DToken marker;
+    marker.SetType(KPL_INVALID_FUNC);
+
+    // A shell of sum f: type, return type and cursor as a copy has them, operands past
+    // the second copied, the first two queued for negation (top: empty ones stay empty).
+    auto shell = [&](const DFunctionToken* f, bool top) {
+        DFunctionToken* negated = new DFunctionToken();
+        negated->SetType(f->GetType());
+        negated->returnType = f->returnType;
+        negated->currArg = f->args.empty() ? f->currArg : static_cast<long>(f->args.size()) - 1;
+        negated->args.resize(f->args.size());
+        for (size_t i = 0; i < f->args.size(); ++i) {
+            const DToken* operand = f->args[i].get();
+            if (i < 2) {
+                if (operand == nullptr && top)
+                    continue;  // an absent operand stays absent
+                pending.push_back({operand != nullptr ? operand : &marker, &negated->args[i], negated});
                 continue;
             }
-            DToken* operand = negated->args[i].get();
-            DToken* minus = operand->Negate();
-            negated->args[i].reset(minus);
-            if (minus != nullptr)
-                minus->SetParentToken(negated);
+            negated->args[i].reset(operand != nullptr ? operand->Clone() : NewInvalidMarker());
+            negated->args[i]->SetParentToken(negated);
         }
         return negated;
+    };
+
+    result = shell(this, true);
+    while (!pending.empty()) {
+        const Pending item = pending.back();
+        pending.pop_back();
+        DToken* minus = nullptr;
+        const DFunctionToken* f = IsPlainFunction(item.source)
+                                      ? static_cast<const DFunctionToken*>(item.source)
+                                      : nullptr;
+        if (f != nullptr && f->GetType() == KPL_UMINUS) {
+            if (!f->args.empty())
+                minus = f->args[0] ? f->args[0]->Clone() : NewInvalidMarker();
+        } else if (f != nullptr && (f->GetType() == KPL_ADD || f->GetType() == KPL_SUB)) {
+            minus = shell(f, false);
+        } else {
+            minus = item.source->Negate();
+        }
+        item.slot->reset(minus);
+        if (minus != nullptr)
+            minus->SetParentToken(item.holder);
     }
-    return DToken::Negate();
+    return result;
 }
 
 bool DFunctionToken::IsFunctionToken() const
@@ -146,23 +247,77 @@ void DFunctionToken::DumpData(std::ofstream& out, long depth, char* indent)
         out << "( )";
         return;
     }
+
+    // Lines end without a flush each, the whole dump is flushed at its end.
+    // The nested levels are written from a private indent: the caller's first `depth`
+    // characters, then one tab per level down to kMaxDumpIndentLevels. Function tokens
+    // below are walked with an explicit stack, so any depth is written with constant stack.
+    std::string own(static_cast<size_t>(depth) + kMaxDumpIndentLevels + 4, '\0');
+    std::memcpy(&own[0], indent, static_cast<size_t>(depth));
+    char* buffer = &own[0];
+    auto enter = [&](long level) {  // indent of `level` levels below this token
+        const long tabs = level < kMaxDumpIndentLevels ? level : kMaxDumpIndentLevels;
+        buffer[depth + tabs - 1] = '\t';
+        buffer[depth + tabs] = '\0';
+        return depth + tabs;
+    };
+
+    struct Frame {
+        DFunctionToken* f;
+        size_t next;  // the next argument to write
+        long level;   // levels below this token of f's arguments
+    };
+    std::vector<Frame> frames;
     out << "( ";
-    ssmodel_detail::EndLine(out);
-    indent[depth] = '\t';
-    indent[depth + 1] = '\0';
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i])
-            args[i]->DumpData(out, depth + 1, indent);
-        else
-            out << indent << "*NO_ARG*";
-        if (i + 1 < args.size()) {
+    out << '\n';
+    frames.push_back({this, 0, 1});
+    long at = enter(1);
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        DFunctionToken* f = top.f;
+        if (top.next == f->args.size()) {
+            out << '\n';
+            out << buffer << ")";
+            const long level = top.level;
+            frames.pop_back();
+            if (frames.empty())
+                break;
+            at = enter(level - 1);
+            if (frames.back().next < frames.back().f->args.size()) {
+                out << ", ";
+                out << '\n';
+            }
+            continue;
+        }
+        const size_t i = top.next++;
+        const long level = top.level;
+        DToken* arg = f->args[i].get();
+        const bool last = top.next == f->args.size();
+        if (IsPlainFunction(arg)) {
+            DFunctionToken* g = static_cast<DFunctionToken*>(arg);
+            g->DToken::DumpData(out, at, buffer);
+            if (!g->args.empty()) {
+                out << "( ";
+                out << '\n';
+                frames.push_back({g, 0, level + 1});
+                at = enter(level + 1);
+                continue;
+            }
+            out << "( )";
+        } else if (arg != nullptr) {
+            arg->DumpData(out, at, buffer);
+        } else {
+            out << buffer << "*NO_ARG*";
+        }
+        if (!last) {
             out << ", ";
-            ssmodel_detail::EndLine(out);
+            out << '\n';
         }
     }
-    ssmodel_detail::EndLine(out);
-    out << indent << ")";
+    out.flush();  // as after every line of a dump
+    // The caller's indent ends where it did, as after a nested dump.
     indent[depth] = '\0';
+    indent[depth + 1] = '\0';
 }
 
 long DFunctionToken::Copy(const DFunctionToken* src)
@@ -172,30 +327,50 @@ long DFunctionToken::Copy(const DFunctionToken* src)
     if (src == this)
         return SS_OK;
 
-    // Clone the source's arguments before letting go of our own, so that copying from
-    // a token inside this subtree stays sound.
-    std::vector<std::unique_ptr<DToken>> copies;
-    copies.reserve(src->args.size());
-    for (const std::unique_ptr<DToken>& arg : src->args) {
-        if (arg) {
-            copies.emplace_back(arg->Clone());
-        } else {
-            // A missing argument becomes the invalid marker, so the copy fails validation.
-            std::unique_ptr<DToken> marker(new DToken());
-            marker->SetType(KPL_INVALID_FUNC);
-            copies.push_back(std::move(marker));
+    // Fills `copy` with copies of `from`'s arguments (an empty slot becomes the invalid
+    // marker, so the copy fails validation). Function arguments get empty copies queued in
+    // `pending`, so that a tree of any depth is copied with constant stack.
+    std::vector<std::pair<const DFunctionToken*, DFunctionToken*>> pending;
+    auto fill = [&pending](std::vector<std::unique_ptr<DToken>>& copy, const DFunctionToken* from,
+                           DFunctionToken* owner) {
+        copy.reserve(from->args.size());
+        for (const std::unique_ptr<DToken>& arg : from->args) {
+            if (!arg) {
+                copy.emplace_back(NewInvalidMarker());
+            } else if (IsPlainFunction(arg.get())) {
+                DFunctionToken* shell = new DFunctionToken();
+                copy.emplace_back(shell);
+                pending.emplace_back(static_cast<const DFunctionToken*>(arg.get()), shell);
+            } else {
+                copy.emplace_back(arg->Clone());
+            }
+            copy.back()->SetParentToken(owner);
         }
+    };
+    auto finish = [](DFunctionToken* to, const DFunctionToken* from) {
+        to->SetType(from->GetType());
+        to->returnType = from->returnType;
+        // Storing each argument leaves the cursor on the last slot.
+        to->currArg = to->args.empty() ? from->currArg : static_cast<long>(to->args.size()) - 1;
+    };
+
+    // Copy the source's arguments before letting go of our own, so that copying from a
+    // token inside this subtree stays sound.
+    std::vector<std::unique_ptr<DToken>> copies;
+    fill(copies, src, this);
+    while (!pending.empty()) {
+        const std::pair<const DFunctionToken*, DFunctionToken*> item = pending.back();
+        pending.pop_back();
+        fill(item.second->args, item.first, item.second);
+        finish(item.second, item.first);
     }
     const long type = src->GetType();
     const long srcReturnType = src->returnType;
     const long srcCurrArg = src->currArg;
 
     args = std::move(copies);
-    for (const std::unique_ptr<DToken>& arg : args)
-        arg->SetParentToken(this);
     SetType(type);
     returnType = srcReturnType;
-    // Storing each argument leaves the cursor on the last slot.
     currArg = args.empty() ? srcCurrArg : static_cast<long>(args.size()) - 1;
     return SS_OK;
 }
@@ -330,46 +505,63 @@ long DFunctionToken::SetCurrArgIndex(long i)
 
 long DFunctionToken::ResetCurrArgIndex()
 {
-    currArg = 0;
-    for (const std::unique_ptr<DToken>& arg : args) {
-        DFunctionToken* f = AsFunctionToken(arg.get());
-        if (f != nullptr)
-            f->ResetCurrArgIndex();
+    std::vector<DFunctionToken*> pending(1, this);
+    while (!pending.empty()) {
+        DFunctionToken* f = pending.back();
+        pending.pop_back();
+        f->currArg = 0;
+        for (const std::unique_ptr<DToken>& arg : f->args) {
+            DFunctionToken* g = AsFunctionToken(arg.get());
+            if (g != nullptr)
+                pending.push_back(g);
+        }
     }
     return SS_OK;
 }
 
 DToken* DFunctionToken::GetNextToken()
 {
-    const long n = GetNumArgs();
-    if (currArg == n) {  // a function follows its arguments
-        currArg = n + 1;
-        return this;
-    }
-    if (currArg > n || currArg < 0)
-        return nullptr;
+    // Follows the cursors down to the function token whose argument comes next.
+    DFunctionToken* node = this;
+    for (;;) {
+        const long n = node->GetNumArgs();
+        if (node->currArg == n) {  // a function follows its arguments
+            node->currArg = n + 1;
+            return node;
+        }
+        if (node->currArg > n || node->currArg < 0)
+            return nullptr;
 
-    std::unique_ptr<DToken>& slot = args[currArg];
-    if (!slot) {
-        DStringToken* placeholder = new DStringToken();
-        placeholder->SetString(DString("*NO_ARG*"));
-        placeholder->SetParentToken(this);
-        slot.reset(placeholder);
+        std::unique_ptr<DToken>& slot = node->args[node->currArg];
+        if (!slot) {
+            DStringToken* placeholder = new DStringToken();
+            placeholder->SetString(DString("*NO_ARG*"));
+            placeholder->SetParentToken(node);
+            slot.reset(placeholder);
+        }
+        DFunctionToken* f = AsFunctionToken(slot.get());
+        if (f != nullptr && f->currArg < f->GetNumArgs()) {
+            node = f;
+            continue;
+        }
+        ++node->currArg;
+        return slot.get();
     }
-    DFunctionToken* f = AsFunctionToken(slot.get());
-    if (f != nullptr && f->currArg < f->GetNumArgs())
-        return f->GetNextToken();
-    ++currArg;
-    return slot.get();
 }
 
 long DFunctionToken::GetNumTokens() const
 {
-    long count = GetNumArgs();
-    for (const std::unique_ptr<DToken>& arg : args) {
-        const DFunctionToken* f = AsFunctionToken(arg.get());
-        if (f != nullptr)
-            count += f->GetNumTokens();
+    long count = 0;
+    std::vector<const DFunctionToken*> pending(1, this);
+    while (!pending.empty()) {
+        const DFunctionToken* f = pending.back();
+        pending.pop_back();
+        count += f->GetNumArgs();
+        for (const std::unique_ptr<DToken>& arg : f->args) {
+            const DFunctionToken* g = AsFunctionToken(arg.get());
+            if (g != nullptr)
+                pending.push_back(g);
+        }
     }
     return count;
 }

@@ -35,7 +35,9 @@ public:
     // the token now in the stream (owned by it), or null for null f.
     DFunctionToken* PushFunctionToken(DFunctionToken* f);
     // The next token of the formula in reverse Polish order; null once at the end of
-    // each walk.
+    // each walk. A whole walk takes time linear in the tree and constant stack; a walk
+    // resumes where the previous token was given, so change the tree only between walks
+    // (the stream's own changes start a new walk).
     DToken* GetNextToken();
     // Validates the one root token with check: 0 on success, 0x00220605 when the stream
     // is not one token, 0x00220401 for a null check, 0x00220613 for an invalid formula
@@ -43,6 +45,8 @@ public:
     long Validate(CheckFunction check);
     // Validates the tree at *p with check, pre-order, folding constants where arguments
     // were replaced; 0x00220613 for an empty tree or slot, 0x00220401 for null p or check.
+    // The argument counts of each token are checked once (tokens a check puts in place
+    // are checked where the walk reaches them), with constant stack at any depth.
     long ValidateToken(DToken** p, CheckFunction check);
     // Deletes the tokens, leaves the invalid marker alone and refuses further pushes;
     // returns 0x00220000.
@@ -59,7 +63,16 @@ public:
     // counts, separated by ", "; no line end.
     void DumpPolishStream(std::ofstream& out, long depth, char* indent);
 
+protected:
+    // As DTokenStream::Replace; a walk under way starts again.
+    long Replace(const DToken* old, DToken* replacement) override;
+    // As DTokenStream::ClearStream; a walk under way starts again.
+    long ClearStream() override;
+
 private:
+    // Where the next step of a walk of root's tree begins: where the previous one ended
+    // when the tree still leads there, else root.
+    DFunctionToken* ResumeWalkAt(DFunctionToken* root);
     // Replaces *p by a new invalid marker, deleting what it held; returns 0x00220613.
     long InvalidateStream(DToken** p);
     // Folds a sum or difference of a function and a number into the function; returns 0
