@@ -37,7 +37,9 @@ public:
     using DToken::Copy;
     // A new function token with copies of every argument; the caller owns it.
     DToken* Clone() const override;
-    // Writes the type name and the arguments in parentheses, without a final line end.
+    // Writes the type name and the arguments in parentheses, without a final line end;
+    // each level below indents one tab more, down to 32 levels below this token (deeper
+    // levels keep that indentation, so the dump stays linear in the tree).
     void DumpData(std::ofstream& out, long depth, char* indent) override;
 
     // Deep copy: type, return type, cursor and clones of the arguments (an empty slot

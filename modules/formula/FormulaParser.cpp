@@ -77,6 +77,16 @@ private:
         f.SetType(type);
         f.SetNumArgs(nargs);
         out_.PushFunctionToken(&f);
+        ++tokens_;
+    }
+    void Emit(const DToken* t) {
+        out_.PushToken(t);
+        ++tokens_;
+    }
+    // False, with the reason, once the formula holds more tokens than a formula may.
+    bool WithinTokenCap() {
+        if (tokens_ < FormulaParser::MAX_FORMULA_TOKENS) return true;
+        return Fail("formula has more than " + std::to_string(FormulaParser::MAX_FORMULA_TOKENS) + " tokens");
     }
     void PushNumber(double v) {
         DValueToken t;
@@ -85,7 +95,7 @@ private:
         } else {
             t.SetFloatVal(v);
         }
-        out_.PushToken(&t);
+        Emit(&t);
     }
 
     // comparison: concat (op concat)*
@@ -182,6 +192,7 @@ private:
         for (;;) {
             SkipSpace();
             if (Peek() != '%') return true;
+            if (!WithinTokenCap()) return false;
             ++i_;
             PushNumber(100);
             PushFunction(KPL_DIV, 2);
@@ -189,6 +200,7 @@ private:
     }
 
     bool Primary() {
+        if (!WithinTokenCap()) return false;
         SkipSpace();
         if (AtEnd()) return Fail("formula ends where an operand was expected");
         char c = Peek();
@@ -227,7 +239,7 @@ private:
         }
         DStringToken t;
         t.SetString(Utf8ToDString(text));
-        out_.PushToken(&t);
+        Emit(&t);
         return true;
     }
 
@@ -317,7 +329,7 @@ private:
             if (c == ',' || c == ';' || c == '|') { ++i_; continue; }
             return Fail("missing '}'");
         }
-        out_.PushToken(&array);
+        Emit(&array);
         return true;
     }
 
@@ -337,7 +349,7 @@ private:
             if (c == ArgSeparator() || c == ')') {
                 DToken missing;
                 missing.SetType(KPL_INVALID_FUNC);
-                out_.PushToken(&missing);
+                Emit(&missing);
             } else if (!Expression()) {
                 return false;
             }
@@ -555,7 +567,7 @@ private:
             fill(b, end, false);
             t.SetEndCoord(&end);
         }
-        out_.PushToken(&t);
+        Emit(&t);
         return true;
     }
 
@@ -653,7 +665,7 @@ private:
         if (id < 0) return Fail("unknown name '" + word + "'");
         DLocationToken t;
         t.SetRangeIndex(id);
-        out_.PushToken(&t);
+        Emit(&t);
         return true;
     }
 
@@ -701,6 +713,7 @@ private:
     std::string_view s_;
     size_t i_ = 0;
     int depth_ = 0;
+    long tokens_ = 0;  // tokens pushed so far
     FormulaGrammar g_;
     FormulaPosition pos_;
     const FormulaContext* ctx_;
@@ -715,6 +728,11 @@ long FormulaParser::Parse(std::string_view text, FormulaGrammar grammar, const F
                           DFormulaStream& out) {
     error_.clear();
     while (DToken* t = out.PopToken()) delete t;
+    if (text.size() > static_cast<size_t>(MAX_FORMULA_LENGTH)) {
+        error_ = "formula longer than " + std::to_string(MAX_FORMULA_LENGTH) + " bytes";
+        out.InvalidateStream();
+        return SSR_INVALID_FORMULA;
+    }
     if (text.substr(0, 3) == "of:") text.remove_prefix(3);
     if (!text.empty() && text[0] == '=') text.remove_prefix(1);
     Parser p(text, grammar, pos, context_, out);

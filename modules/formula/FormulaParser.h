@@ -32,8 +32,17 @@ struct FormulaPosition {
 // Parses one formula at a time. References that carry no '$' are stored relative, as offsets
 // from the formula's cell; absolute ones as sheet positions. Unknown functions, unknown
 // names or sheets, references outside the sheet and syntax errors invalidate the stream.
+// So do formulas beyond the caps below (well above the 8,192 characters the common
+// applications allow), so that hostile text costs bounded time and memory; the cell
+// then keeps its cached result. Chains of operators (1+1+...) are read in loops, and
+// nesting of parentheses, calls and signs is capped at 256 levels.
 class FormulaParser {
 public:
+    // Longest formula text read, in bytes (UTF-8), prefix and '=' included.
+    static constexpr long MAX_FORMULA_LENGTH = 65536;
+    // Most tokens one formula may hold (operands, operators and function calls).
+    static constexpr long MAX_FORMULA_TOKENS = 100000;
+
     // A parser that resolves sheet names and named ranges through `context` (not owned;
     // may be null, then only references to the current sheet and no names are accepted).
     explicit FormulaParser(const FormulaContext* context);

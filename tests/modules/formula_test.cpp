@@ -253,6 +253,60 @@ TEST_F(FormulaTest, DeepNestingIsRefused) {
     }
 }
 
+// Long chains of operators are read without recursing per term, up to the caps on a
+// formula's length and token count; beyond either the formula is invalid.
+TEST_F(FormulaTest, LongChainsAreReadUpToTheCaps) {
+    auto repeat = [](const std::string& head, const std::string& unit, long n) {
+        std::string s = head;
+        s.reserve(head.size() + unit.size() * static_cast<size_t>(n));
+        for (long i = 0; i < n; ++i) s += unit;
+        return s;
+    };
+    const long maxLength = FormulaParser::MAX_FORMULA_LENGTH;
+    const long maxTokens = FormulaParser::MAX_FORMULA_TOKENS;
+    std::string atLength = repeat("=1", "+1", (maxLength - 2) / 2);
+    atLength.resize(static_cast<size_t>(maxLength), ' ');
+    const struct {
+        const char* what;
+        std::string text;
+        long tokens;  // tokens of the formula, 0 when it is refused
+        long rootType;
+    } cases[] = {
+        {"sum chain", repeat("1", "+1", 30000), 60001, KPL_ADD},
+        {"percent chain", repeat("1", "%", 49000), 98001, KPL_DIV},
+        {"text chain", repeat("\"a\"", "&\"a\"", 10000), 20001, KPL_CONCAT},
+        {"at the length cap", atLength, 2 * ((maxLength - 2) / 2) + 1, KPL_ADD},
+        {"past the length cap", atLength + " ", 0, 0},
+        {"at the token cap", repeat("(1)", "%", (maxTokens - 2) / 2), maxTokens, KPL_DIV},
+        {"past the token cap", repeat("(1)", "%", (maxTokens - 2) / 2 + 1), 0, 0},
+        {"percent chain past the token cap", repeat("1", "%", 60000), 0, 0},
+        {"sum chain past the length cap", repeat("1", "+1", 40000), 0, 0},
+    };
+    FormulaParser parser(&ctx);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFormulaStream f;
+        const long status = parser.Parse(c.text, A1, pos, f);
+        ASSERT_EQ(f.GetNumTokens(), 1);
+        if (c.tokens == 0) {
+            EXPECT_EQ(status, SSR_INVALID_FORMULA);
+            EXPECT_NE(parser.Error().find(c.text.size() > static_cast<size_t>(maxLength) ? "longer" : "tokens"),
+                      std::string::npos)
+                << parser.Error();
+            EXPECT_EQ(f.GetLast()->GetType(), KPL_INVALID_FUNC);
+            continue;
+        }
+        ASSERT_EQ(status, 0) << parser.Error();
+        DToken* root = f.GetLast();
+        ASSERT_EQ(root->GetType(), c.rootType);
+        EXPECT_EQ(static_cast<DFunctionToken*>(root)->GetNumTokens() + 1, c.tokens);
+        long walked = 0;
+        while (f.GetNextToken() != nullptr) ++walked;
+        EXPECT_EQ(walked, c.tokens);
+        EXPECT_EQ(f.Validate([](DToken**) -> long { return 0; }), 0);
+    }
+}
+
 TEST_F(FormulaTest, RelativeReferencesRenderFromTheFormulasCell) {
     FormulaParser parser(&ctx);
     FormulaRenderer renderer(&ctx);
