@@ -18,10 +18,12 @@
 #include "model/DValueCell.h"
 #include "model/DWorkbook.h"
 #include "numfmt/DNumFmt.h"
+#include "SSStatus.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace ssconv {
 
@@ -151,6 +153,133 @@ std::string StyleText(DWorkbook& workbook, long styleID) {
         s += " format \"" + n->GetNumberFormatA() + "\"";
     }
     return s;
+}
+
+NumberShape ShapeOfStyle(DWorkbook& workbook, long styleID) {
+    NumberShape shape;
+    if (styleID < 0) return shape;
+    DStyleMgr* mgr = workbook.GetStyleMgr();
+    DStyle* style = mgr->GetStyleByIndex(mgr->GetStyleIndexByID(styleID));
+    if (style == nullptr) return shape;
+    DNumFmt* fmt = mgr->GetNumFmtByIndex(style->GetNumFmt());
+    if (fmt == nullptr || !fmt->IsDateTimeFormat()) return shape;
+    const bool date = fmt->IsDateFormat(), time = fmt->IsTimeFormat();
+    bool elapsed = false;
+    long pos = 0, type = 0;
+    char text[256];
+    for (;;) {
+        long before = pos;
+        long st = fmt->GetNextTokenStrAt(pos, type, text, sizeof text);
+        if (type == DNumFmt::TOKEN_END || pos == before) break;
+        if (SSIsError(st)) continue;
+        if ((type == DNumFmt::TOKEN_HOUR || type == DNumFmt::TOKEN_MINUTE || type == DNumFmt::TOKEN_SECOND) &&
+            text[0] == '[') {
+            elapsed = true;
+        }
+        if (type == DNumFmt::TOKEN_SUBSECOND) {
+            size_t digits = std::strlen(text) > 0 ? std::strlen(text) - 1 : 0;
+            shape.subsecond = static_cast<unsigned char>(digits > 3 ? 3 : digits);
+        }
+    }
+    if (date && time) shape.kind = NumberShape::DATE_TIME;
+    else if (date) shape.kind = NumberShape::DATE;
+    else shape.kind = elapsed ? NumberShape::ELAPSED : NumberShape::TIME;
+    return shape;
+}
+
+namespace {
+
+// The civil date of a count of days since 1970-01-01.
+void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+}
+
+void Two(unsigned v, std::string& out) {
+    out.push_back(static_cast<char>('0' + v / 10 % 10));
+    out.push_back(static_cast<char>('0' + v % 10));
+}
+
+}  // namespace
+
+bool AppendIsoDateTime(double serial, NumberShape shape, std::string& out) {
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466.0) return false;
+    static const long long kScale[] = {1, 10, 100, 1000};
+    const long long scale = kScale[shape.subsecond];
+    const long long perDay = 86400LL * scale;
+    const long long units = std::llround(serial * static_cast<double>(perDay));
+    long long days = units / perDay;
+    long long inDay = units % perDay;
+    const bool withDate = shape.kind == NumberShape::DATE || shape.kind == NumberShape::DATE_TIME;
+    if (withDate) {
+        if (days > 2958465) return false;
+        if (days == 60) {
+            out += "1900-02-29";  // the day the 1900 date system counts that the calendar lacks
+        } else {
+            // Serial 1 is 1900-01-01; past the extra day, day 0 is 1899-12-30.
+            long long fromEpoch = days - (days < 60 ? 25568 : 25569);
+            if (days == 0) fromEpoch = -25569;
+            long long y;
+            unsigned m, d;
+            CivilFromDays(fromEpoch, y, m, d);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%04lld-", y);
+            out += buf;
+            Two(m, out);
+            out.push_back('-');
+            Two(d, out);
+        }
+        if (shape.kind == NumberShape::DATE) return true;
+        out.push_back('T');
+    }
+    long long seconds = inDay / scale;
+    long long hours = seconds / 3600;
+    if (shape.kind == NumberShape::ELAPSED) hours += days * 24;
+    const unsigned minutes = static_cast<unsigned>(seconds / 60 % 60), secs = static_cast<unsigned>(seconds % 60);
+    if (hours >= 100) out += std::to_string(hours);
+    else Two(static_cast<unsigned>(hours), out);
+    out.push_back(':');
+    Two(minutes, out);
+    out.push_back(':');
+    Two(secs, out);
+    if (shape.subsecond > 0) {
+        out.push_back('.');
+        long long part = inDay % scale;
+        for (long long div = scale / 10; div > 0; div /= 10) out.push_back(static_cast<char>('0' + part / div % 10));
+    }
+    return true;
+}
+
+bool CellNumber(DCell& cell, double& value) {
+    switch (cell.GetType()) {
+        case 2: {
+            auto& v = static_cast<DValueCell&>(cell);
+            if (v.IsValueNA() || v.IsValueERR()) return false;
+            value = v.GetValue();
+            return true;
+        }
+        case 3: {
+            auto& v = static_cast<DIntCell&>(cell);
+            if (v.IsBoolean()) return false;
+            value = static_cast<double>(v.GetValue());
+            return true;
+        }
+        case 4: {
+            auto& f = static_cast<DFormulaCell&>(cell);
+            if (f.IsValueSTR() || f.IsValueBOOLEAN() || f.IsValueNA() || f.IsValueERR()) return false;
+            value = f.GetFloatValue();
+            return true;
+        }
+        default: return false;
+    }
 }
 
 std::string SafeFilePart(const std::string& name) {

@@ -37,7 +37,7 @@ public:
     long Merge(long sheet, DSSDimension& block) override { return dump_.Merge(sheet, block); }
     bool Open(const std::string& output, std::string& why) override {
         output_ = output;
-        return CheckPlace(output, why);
+        return output == "-" || CheckPlace(output, why);
     }
     WriteError Commit(DWorkbook& workbook, const ReadResult& read, std::string& why) override {
         ssconv::OutputFile file(output_);
@@ -45,6 +45,7 @@ public:
         dump_.Write(workbook, read.activeSheet, file.Stream());
         return file.Commit(why) ? WriteError::NONE : WriteError::UNWRITABLE;
     }
+    bool WritesToStream() const override { return true; }
 
 private:
     ssconv::DumpWriter dump_;
@@ -53,39 +54,29 @@ private:
 
 class CsvOutput : public OutputWriter {
 public:
-    explicit CsvOutput(const WriteOptions& options) : options_(options) {}
+    CsvOutput(DWorkbook& workbook, const WriteOptions& options) : csv_(workbook, options), oneSheet_(options.oneSheet) {}
     long Cell(DCell& cell, const DFormatRunList* runs) override { return csv_.Cell(cell, runs); }
-    bool Open(const std::string& output, std::string& why) override {
-        output_ = output;
-        return CheckPlace(output, why);
-    }
+    bool Open(const std::string& output, std::string& why) override { return csv_.Open(output, why); }
     WriteError Commit(DWorkbook& workbook, const ReadResult&, std::string& why) override {
         // One sheet: the workbook-level items move as the library's flattening lays the sheets
         // out; the writer places each sheet's rows at the same offsets.
-        if (options_.oneSheet) workbook.Convert3DTo2D();
-        std::vector<std::string> names = ssconv::CsvWriter::FileNames(workbook, output_, options_.oneSheet);
-        std::vector<std::unique_ptr<ssconv::OutputFile>> files;
-        for (size_t i = 0; i < names.size(); ++i) {
-            files.push_back(std::make_unique<ssconv::OutputFile>(names[i]));
-            if (!files.back()->Open(why)) return WriteError::UNWRITABLE;
-            csv_.Write(workbook, names.size() == 1 && options_.oneSheet ? -1 : static_cast<long>(i),
-                       files.back()->Stream());
-        }
-        for (auto& f : files) {
-            if (!f->Commit(why)) return WriteError::UNWRITABLE;
-        }
-        return WriteError::NONE;
+        if (oneSheet_) workbook.Convert3DTo2D();
+        bool refused = false;
+        if (csv_.Commit(why, refused)) return WriteError::NONE;
+        return refused ? WriteError::REFUSED : WriteError::UNWRITABLE;
     }
+    long ReplacedCharacters() const override { return csv_.Replaced(); }
+    std::string Failure() const override { return csv_.Failure(); }
+    bool WritesToStream() const override { return true; }
 
 private:
-    WriteOptions options_;
     ssconv::CsvWriter csv_;
-    std::string output_;
+    bool oneSheet_;
 };
 
 std::unique_ptr<OutputWriter> CreateDump(DWorkbook&, const WriteOptions&) { return std::make_unique<DumpOutput>(); }
-std::unique_ptr<OutputWriter> CreateCsv(DWorkbook&, const WriteOptions& options) {
-    return std::make_unique<CsvOutput>(options);
+std::unique_ptr<OutputWriter> CreateCsv(DWorkbook& workbook, const WriteOptions& options) {
+    return std::make_unique<CsvOutput>(workbook, options);
 }
 
 }  // namespace
@@ -93,7 +84,7 @@ std::unique_ptr<OutputWriter> CreateCsv(DWorkbook&, const WriteOptions& options)
 void RegisterTextWriters(WriterRegistry& registry) {
     WriterModule csv;
     csv.name = "csv";
-    csv.description = "comma-separated values, one file per sheet (RFC 4180, UTF-8)";
+    csv.description = "comma-separated values, one file per sheet (RFC 4180; dates in ISO 8601)";
     csv.extensions = {".csv"};
     csv.create = CreateCsv;
     registry.Add(csv);

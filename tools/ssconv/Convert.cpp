@@ -19,6 +19,23 @@ namespace {
 constexpr unsigned long long kMaxInput = 4ull << 30;
 
 bool ReadInput(const std::string& path, std::string& data, std::string& why) {
+    if (path == "-") {
+        // Standard input, to its end.
+        char chunk[1 << 16];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+            if (data.size() + n > kMaxInput) {
+                why = "it is larger than 4 GiB";
+                return false;
+            }
+            data.append(chunk, n);
+        }
+        if (std::ferror(stdin)) {
+            why = "read error";
+            return false;
+        }
+        return true;
+    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         why = std::strerror(errno);
@@ -60,8 +77,9 @@ ConvertOutcome Failed(int exit, std::string message) {
 
 ConvertOutcome Run(const ConvertRequest& request) {
     const ssmod::WriterRegistry& writers = ssmod::WriterRegistry::Builtin();
-    const ssmod::WriterModule* writer = request.writer.empty() ? writers.ByExtension(request.output)
-                                                               : writers.ByName(request.writer);
+    const ssmod::WriterModule* writer = !request.writer.empty() ? writers.ByName(request.writer)
+                                        : request.output == "-" ? writers.ByName("csv")
+                                                                : writers.ByExtension(request.output);
     if (writer == nullptr) {
         if (!request.writer.empty()) return Failed(EXIT_UNKNOWN_FORMAT, "unknown output format '" + request.writer + "'");
         return Failed(EXIT_UNKNOWN_FORMAT, "cannot tell the output format of '" + request.output + "' (use --to)");
@@ -75,7 +93,7 @@ ConvertOutcome Run(const ConvertRequest& request) {
 
     std::string data, why;
     if (!ReadInput(request.input, data, why)) return Failed(EXIT_UNREADABLE, "cannot read '" + request.input + "': " + why);
-    const ssmod::ReaderModule* reader = forced != nullptr ? forced : readers.Choose(data, request.input);
+    const ssmod::ReaderModule* reader = forced != nullptr ? forced : readers.Choose(data, request.input == "-" ? "-.csv" : request.input);
     if (reader == nullptr) {
         if (data.empty()) return Failed(EXIT_DAMAGED, "'" + request.input + "' is not a readable file: the file is empty");
         return Failed(EXIT_UNKNOWN_FORMAT, "cannot tell the format of '" + request.input +
@@ -84,6 +102,8 @@ ConvertOutcome Run(const ConvertRequest& request) {
 
     DWorkbook workbook;
     std::unique_ptr<ssmod::OutputWriter> out = writer->create(workbook, request.options);
+    if (request.output == "-" && !out->WritesToStream())
+        return Failed(EXIT_UNWRITABLE, "the " + writer->name + " output cannot be written to standard output");
     // The output place is checked before reading.
     if (!out->Open(request.output, why)) return Failed(EXIT_UNWRITABLE, why);
 
