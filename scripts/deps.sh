@@ -8,6 +8,7 @@
 #   scripts/deps.sh modules  and liborcus (the spreadsheet reader module), libxlsxwriter (the
 #                            xlsx writer module), LibreOffice (the application whose files
 #                            the module tests read and which checks the files they write),
+#                            ISA-L (inflating zip entries and gzip streams in the package layer),
 #                            zlib (the conversion benchmark's workbook generator), time (its
 #                            peak-memory figures) and unzip (the writer's tests look into the
 #                            xlsx files they write)
@@ -18,7 +19,7 @@ for extra in "$@"; do
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     docs) packages="$packages doxygen python3 abigail-tools" ;;
-    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui zlib1g-dev time unzip" ;;
+    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev zlib1g-dev time unzip" ;;
   esac
 done
 missing=""

@@ -67,7 +67,8 @@ public:
     const std::string_view* Attribute(uint32_t ns, std::string_view name) const;
     // TEXT: the character data.
     std::string_view Text() const { return text_; }
-    // Elements open, counting the current START element (0 before the root and after it).
+    // Elements open, counting the current START element (0 before the root and after it);
+    // at END the closing element still counts, so an element's START and END give one depth.
     uint32_t Depth() const { return depth_; }
     // After START: skips the element's content up to and including its END. False on ERROR.
     bool Skip();
