@@ -1,0 +1,611 @@
+// Gnumeric workbooks: the walk over the XML, cells collected per sheet and handed over in row
+// order with the style of the region that holds them.
+#include "gnumeric_reader/GnumericReader.h"
+
+#include "format/DFormatRunList.h"
+#include "formula/DFormulaStream.h"
+#include "formula/TextUtf8.h"
+#include "gnumeric_reader/GnumericStyles.h"
+#include "gnumeric_reader/GnumericText.h"
+#include "model/DCoord.h"
+#include "model/DWorkbook.h"
+#include "model/DWorksheet.h"
+#include "model/DWorksheetList.h"
+#include "package/Source.h"
+#include "package/Xml.h"
+#include "reader_common/SheetDelivery.h"
+#include "reader_common/StyleBuilder.h"
+#include "settings/DDocInfo.h"
+#include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ssmod {
+namespace {
+
+using sspkg::XmlReader;
+
+constexpr char kKind[] = "gnumeric";
+
+// Namespace ids.
+enum : uint32_t { NS_GNM = 1, NS_OFFICE = 2, NS_DC = 3, NS_META = 4 };
+
+// The namespaces Gnumeric has written its workbooks in, newest first.
+const char* const kGnumericUris[] = {
+    "http://www.gnumeric.org/v10.dtd", "http://www.gnumeric.org/v9.dtd", "http://www.gnumeric.org/v8.dtd",
+    "http://www.gnome.org/gnumeric/v7", "http://www.gnome.org/gnumeric/v6", "http://www.gnome.org/gnumeric/v5",
+    "http://www.gnome.org/gnumeric/v4", "http://www.gnome.org/gnumeric/v3", "http://www.gnome.org/gnumeric/v2",
+    "http://www.gnome.org/gnumeric/",
+};
+
+// More sheets than this are refused: each one is a worksheet of the model.
+constexpr long kMaxSheets = 10000;
+
+// Cell value types of the file.
+enum ValueType { VT_EMPTY = 10, VT_BOOLEAN = 20, VT_INTEGER = 30, VT_FLOAT = 40, VT_ERROR = 50, VT_STRING = 60 };
+
+// One cell as collected: its text lives in the sheet's arena.
+struct CellRecord {
+    enum Kind : uint8_t { NUMBER, LOGICAL, ERROR, LABEL, FORMULA, SHARED };
+    long row, col;
+    Kind kind;
+    double number;
+    uint32_t text, textLen;     // value or formula text
+    uint32_t format, formatLen; // value format (rich-text markup)
+    long expr;                  // shared expression ID, -1 for none
+};
+
+// A shared expression of a sheet: the formula text at its first cell, read once.
+struct Expression {
+    uint32_t text = 0, textLen = 0;
+    long row = 0, col = 0;
+    bool known = false;
+    std::unique_ptr<DFormulaStream> tokens;
+};
+
+const std::string_view* Attr(XmlReader& x, std::string_view name) {
+    for (const sspkg::XmlAttribute& a : x.Attributes()) {
+        if (a.name == name) return &a.value;
+    }
+    return nullptr;
+}
+
+bool LongOf(const std::string_view* v, long& out) {
+    if (v == nullptr) return false;
+    auto r = std::from_chars(v->data(), v->data() + v->size(), out);
+    return r.ec == std::errc() && r.ptr == v->data() + v->size();
+}
+
+bool DoubleOf(std::string_view v, double& out) {
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    auto r = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
+}
+
+class GnumericWalk {
+public:
+    GnumericWalk(XmlReader& xml, DWorkbook& workbook, CellSink& sink, const ReadOptions& options)
+        : x_(xml), workbook_(workbook), out_(workbook, sink, options), builder_(workbook), styles_(builder_) {}
+
+    // Reads the document; false with `why` when it is damaged (a sink refusal is Refused()).
+    bool Run(std::string& why) {
+        if (!Document()) {
+            if (out_.Refused() != 0) return false;
+            why = why_.empty() ? x_.Error() : why_;
+            if (why.empty()) why = "the XML is not well formed";
+            return false;
+        }
+        if (out_.SheetCount() == 0) {
+            why = "the workbook has no sheet";
+            return false;
+        }
+        return out_.Finish();
+    }
+    SheetDelivery& Out() { return out_; }
+    long activeSheet = -1;
+
+private:
+    // Calls `f` on every child element (standing on its START); `f` reads the child to its
+    // end. Returns at the parent's END; false on an XML failure or when `f` fails.
+    template <typename F>
+    bool Children(F&& f) {
+        for (;;) {
+            XmlReader::Event e = x_.Next();
+            if (e == XmlReader::ERROR || e == XmlReader::DONE) return false;
+            if (e == XmlReader::END) return true;
+            if (e == XmlReader::START && !f()) return false;
+        }
+    }
+    bool Text(std::string& out) {
+        out.clear();
+        return x_.ReadText(out);
+    }
+
+    bool Document() {
+        XmlReader::Event e = x_.Next();
+        if (e != XmlReader::START) return false;
+        if (x_.Namespace() != NS_GNM || x_.Name() != "Workbook") {
+            why_ = "the root element is not a Gnumeric workbook";
+            return false;
+        }
+        if (!Children([&] { return WorkbookChild(); })) return false;
+        return x_.Next() == XmlReader::DONE;
+    }
+
+    bool WorkbookChild() {
+        std::string_view n = x_.Name();
+        if (x_.Namespace() == NS_OFFICE && n == "document-meta") return Meta();
+        if (n == "SheetNameIndex") {
+            return Children([&] {
+                if (x_.Name() != "SheetName") return x_.Skip();
+                if (!Text(text_)) return false;
+                return NewSheet(text_);
+            });
+        }
+        if (n == "Names") return Names(true);
+        if (n == "Sheets") {
+            return Children([&] { return x_.Name() == "Sheet" ? Sheet() : x_.Skip(); });
+        }
+        if (n == "UIData") {
+            long tab = -1;
+            if (LongOf(Attr(x_, "SelectedTab"), tab) && tab >= 0) activeSheet = tab;
+            return x_.Skip();
+        }
+        return x_.Skip();
+    }
+
+    bool NewSheet(std::string_view name) {
+        if (out_.SheetCount() >= kMaxSheets) {
+            why_ = "the workbook has more than " + std::to_string(kMaxSheets) + " sheets";
+            return false;
+        }
+        std::string n(name.substr(0, 1024));
+        if (out_.AddSheet(n) == nullptr) {
+            why_ = "a sheet could not be made";
+            return false;
+        }
+        return true;
+    }
+
+    // Document properties of the embedded OpenDocument meta element.
+    bool Meta() {
+        return Children([&] {
+            if (x_.Name() != "meta") return x_.Skip();
+            return Children([&] {
+                std::string_view n = x_.Name();
+                uint32_t ns = x_.Namespace();
+                int field = ns == NS_DC && n == "title"             ? 0
+                            : ns == NS_DC && n == "subject"         ? 1
+                            : ns == NS_META && n == "initial-creator" ? 2
+                            : ns == NS_META && n == "keyword"       ? 3
+                            : ns == NS_DC && n == "description"     ? 4
+                            : ns == NS_DC && n == "creator"         ? 5
+                                                                    : -1;
+                if (field < 0) return x_.Skip();
+                if (!Text(text_)) return false;
+                if (text_.empty() || metaSet_[field]) return true;
+                metaSet_[field] = true;
+                DDocInfo* info = workbook_.GetDocInfo();
+                DString v = Utf8ToDString(text_.substr(0, 65536));
+                switch (field) {
+                    case 0: info->SetTitle(v); break;
+                    case 1: info->SetSubject(v); break;
+                    case 2: info->SetAuthor(v); break;
+                    case 3: info->SetKeywords(v); break;
+                    case 4: info->SetDescription(v); break;
+                    default: info->SetLastRevisor(v); break;
+                }
+                return true;
+            });
+        });
+    }
+
+    // Named ranges and expressions; a sheet's own print area and title are left out.
+    bool Names(bool workbookScope) {
+        return Children([&] {
+            if (x_.Name() != "Name") return x_.Skip();
+            std::string name, value;
+            bool ok = Children([&] {
+                if (x_.Name() == "name") return Text(name);
+                if (x_.Name() == "value") return Text(value);
+                return x_.Skip();
+            });
+            if (!ok) return false;
+            if (!workbookScope && (name == "Print_Area" || name == "Sheet_Title")) return true;
+            if (name.size() <= 255 && !value.empty() && out_.Names().FindName(name) < 0)
+                out_.AddName(name, value, FormulaGrammar::A1);
+            return true;
+        });
+    }
+
+    bool Sheet() {
+        const long index = sheetNo_++;
+        cells_.clear();
+        arena_.clear();
+        exprs_.clear();
+        merges_.clear();
+        regions_ = StyleRegions();
+        sorted_ = true;
+        frozen_ = false;
+        nextLine_[0] = nextLine_[1] = 0;
+        bool ok = Children([&] { return SheetChild(index); });
+        if (!ok) return false;
+        if (index >= out_.SheetCount() && !NewSheet("Sheet" + std::to_string(index + 1))) return false;
+        return DeliverSheet(index);
+    }
+
+    bool SheetChild(long index) {
+        std::string_view n = x_.Name();
+        if (n == "Name") {
+            if (!Text(text_)) return false;
+            if (index >= out_.SheetCount()) return NewSheet(text_);
+            return true;
+        }
+        // Everything else describes the sheet, which must exist by now.
+        if (index >= out_.SheetCount() && !NewSheet("Sheet" + std::to_string(index + 1))) return false;
+        if (n == "Styles") {
+            return Children([&] { return x_.Name() == "StyleRegion" ? StyleRegion() : x_.Skip(); });
+        }
+        if (n == "Cols" || n == "Rows") {
+            const bool columns = n == "Cols";
+            return Children([&] {
+                if (x_.Name() != (columns ? "ColInfo" : "RowInfo")) return x_.Skip();
+                Line(index, columns);
+                return x_.Skip();
+            });
+        }
+        if (n == "Cells") {
+            return Children([&] { return x_.Name() == "Cell" ? Cell() : x_.Skip(); });
+        }
+        if (n == "MergedRegions") {
+            return Children([&] {
+                if (x_.Name() != "Merge") return x_.Skip();
+                if (!Text(text_)) return false;
+                long r1, c1, r2, c2;
+                if (ParseA1Block(text_, r1, c1, r2, c2)) merges_.push_back({r1, c1, r2, c2});
+                return true;
+            });
+        }
+        if (n == "SheetLayout") {
+            return Children([&] {
+                if (x_.Name() == "FreezePanes") {
+                    const std::string_view* a = Attr(x_, "FrozenTopLeft");
+                    const std::string_view* b = Attr(x_, "UnfrozenTopLeft");
+                    if (a != nullptr && b != nullptr && ParseA1Cell(*a, frozenRow_, frozenCol_) &&
+                        ParseA1Cell(*b, unfrozenRow_, unfrozenCol_) && unfrozenRow_ >= frozenRow_ &&
+                        unfrozenCol_ >= frozenCol_)
+                        frozen_ = true;
+                }
+                return x_.Skip();
+            });
+        }
+        if (n == "Names") return Names(false);
+        return x_.Skip();
+    }
+
+    bool StyleRegion() {
+        long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        bool have = LongOf(Attr(x_, "startRow"), r1) && LongOf(Attr(x_, "startCol"), c1) &&
+                    LongOf(Attr(x_, "endRow"), r2) && LongOf(Attr(x_, "endCol"), c2);
+        return Children([&] {
+            if (x_.Name() != "Style") return x_.Skip();
+            StyleSpec spec;
+            if (!ReadGnumericStyle(x_, spec)) return false;
+            if (have) regions_.Add(r1, c1, r2, c2, styles_.IdOf(spec));
+            return true;
+        });
+    }
+
+    // A column or row description: its repeat is clipped to the sheet, and descriptions that
+    // go back over lines already described are cut, so each line is described once at most.
+    void Line(long index, bool columns) {
+        long no = 0, count = 1;
+        if (!LongOf(Attr(x_, "No"), no) || no < 0) return;
+        LongOf(Attr(x_, "Count"), count);
+        const long limit = columns ? kSheetColumns : kSheetRows;
+        long& next = nextLine_[columns ? 0 : 1];
+        long first = std::max(no, next);
+        if (count < 1 || first >= limit || no > limit) return;
+        long last = count > limit - no ? limit - 1 : no + count - 1;
+        if (last < first) return;
+        long twips = -1;
+        const std::string_view* unit = Attr(x_, "Unit");
+        double points = 0;
+        if (unit != nullptr && DoubleOf(*unit, points) && points >= 0 && points < 100000) {
+            twips = std::lround(points * 20.0);
+        }
+        const std::string_view* hidden = Attr(x_, "Hidden");
+        bool isHidden = hidden != nullptr && *hidden != "0" && *hidden != "false" && !hidden->empty();
+        for (long i = first; i <= last; ++i) {
+            if (!out_.Line(index, columns, i, twips, isHidden)) break;
+        }
+        next = last + 1;
+    }
+
+    uint32_t Keep(std::string_view s) {
+        if (arena_.size() + s.size() > 0xFFFFFFFFull) throw std::bad_alloc();
+        auto at = static_cast<uint32_t>(arena_.size());
+        arena_.append(s.data(), s.size());
+        return at;
+    }
+
+    bool Cell() {
+        long row = -1, col = -1, type = 0, expr = -1;
+        bool placed = LongOf(Attr(x_, "Row"), row) && LongOf(Attr(x_, "Col"), col);
+        bool typed = LongOf(Attr(x_, "ValueType"), type);
+        LongOf(Attr(x_, "ExprID"), expr);
+        std::string_view format;
+        std::string formatCopy;
+        if (const std::string_view* f = Attr(x_, "ValueFormat")) formatCopy.assign(f->data(), f->size());
+        format = formatCopy;
+        if (!Text(text_)) return false;
+        if (!placed || row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) return true;
+        CellRecord rec{row, col, CellRecord::LABEL, 0, 0, 0, 0, 0, -1};
+        std::string_view t = text_;
+        if (typed) {
+            switch (type) {
+                case VT_EMPTY: return true;
+                case VT_BOOLEAN:
+                    rec.kind = CellRecord::LOGICAL;
+                    rec.number = t == "TRUE" || t == "true" || t == "1" ? 1 : 0;
+                    break;
+                case VT_INTEGER:
+                case VT_FLOAT:
+                    rec.kind = DoubleOf(t, rec.number) ? CellRecord::NUMBER : CellRecord::LABEL;
+                    break;
+                case VT_ERROR: rec.kind = CellRecord::ERROR; break;
+                default: rec.kind = CellRecord::LABEL; break;
+            }
+        } else if (expr >= 0 && t.empty()) {
+            rec.kind = CellRecord::SHARED;
+            rec.expr = expr;
+        } else if (!t.empty() && t[0] == '=') {
+            rec.kind = CellRecord::FORMULA;
+            rec.expr = expr;
+        } else if (t.empty()) {
+            return true;
+        } else {
+            rec.kind = DoubleOf(t, rec.number) ? CellRecord::NUMBER : CellRecord::LABEL;
+        }
+        if (rec.kind == CellRecord::LABEL || rec.kind == CellRecord::FORMULA || rec.kind == CellRecord::ERROR) {
+            rec.text = Keep(t);
+            rec.textLen = static_cast<uint32_t>(t.size());
+        }
+        if (rec.kind == CellRecord::LABEL && format.size() > 2 && format[0] == '@' && format[1] == '[') {
+            rec.format = Keep(format);
+            rec.formatLen = static_cast<uint32_t>(format.size());
+        }
+        if (rec.kind == CellRecord::FORMULA && expr >= 0) {
+            Expression& e = exprs_[expr];
+            if (!e.known) {
+                e.known = true;
+                e.text = rec.text;
+                e.textLen = rec.textLen;
+                e.row = row;
+                e.col = col;
+            }
+        }
+        if (!cells_.empty()) {
+            const CellRecord& last = cells_.back();
+            if (row < last.row || (row == last.row && col <= last.col)) sorted_ = false;
+        }
+        cells_.push_back(rec);
+        return true;
+    }
+
+    std::string_view ArenaText(uint32_t at, uint32_t len) const { return std::string_view(arena_).substr(at, len); }
+
+    // The tokens of a shared expression, read at its first cell.
+    DFormulaStream* SharedTokens(long sheet, long expr) {
+        auto it = exprs_.find(expr);
+        if (it == exprs_.end() || !it->second.known) return nullptr;
+        Expression& e = it->second;
+        if (!e.tokens) {
+            e.tokens = std::make_unique<DFormulaStream>();
+            FormulaPosition pos;
+            pos.sheet = sheet;
+            pos.row = e.row;
+            pos.column = e.col;
+            out_.Parser().Parse(ArenaText(e.text, e.textLen), FormulaGrammar::A1, pos, *e.tokens);
+        }
+        return e.tokens.get();
+    }
+
+    bool DeliverSheet(long index) {
+        if (!sorted_) {
+            std::stable_sort(cells_.begin(), cells_.end(), [](const CellRecord& a, const CellRecord& b) {
+                return a.row < b.row || (a.row == b.row && a.col < b.col);
+            });
+        }
+        regions_.Start();
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            const CellRecord& c = cells_[i];
+            // A cell given twice: the later one stands.
+            if (i + 1 < cells_.size() && cells_[i + 1].row == c.row && cells_[i + 1].col == c.col) continue;
+            long style = regions_.StyleAt(c.row, c.col);
+            bool ok = true;
+            switch (c.kind) {
+                case CellRecord::NUMBER: ok = out_.Number(index, c.row, c.col, style, c.number); break;
+                case CellRecord::LOGICAL: ok = out_.Logical(index, c.row, c.col, style, c.number != 0); break;
+                case CellRecord::ERROR:
+                    ok = out_.Error(index, c.row, c.col, style, ArenaText(c.text, c.textLen));
+                    break;
+                case CellRecord::LABEL: {
+                    std::string_view text = ArenaText(c.text, c.textLen);
+                    DFormatRunList runs;
+                    bool rich = false;
+                    if (c.formatLen > 0) {
+                        const FontSpec* base = styles_.FontOf(style);
+                        rich = MarkupRuns(ArenaText(c.format, c.formatLen), text, base ? *base : FontSpec(),
+                                          builder_, runs);
+                    }
+                    ok = out_.Label(index, c.row, c.col, style, text, rich ? &runs : nullptr);
+                    break;
+                }
+                case CellRecord::FORMULA: {
+                    FormulaResult none;
+                    DFormulaStream* shared = nullptr;
+                    if (c.expr >= 0) {
+                        auto it = exprs_.find(c.expr);
+                        // Cells after the first of a shared expression copy its tokens.
+                        if (it != exprs_.end() && (it->second.row != c.row || it->second.col != c.col))
+                            shared = SharedTokens(index, c.expr);
+                    }
+                    ok = shared != nullptr
+                             ? out_.Formula(index, c.row, c.col, style, {}, FormulaGrammar::A1, shared, none)
+                             : out_.Formula(index, c.row, c.col, style, ArenaText(c.text, c.textLen),
+                                            FormulaGrammar::A1, nullptr, none);
+                    break;
+                }
+                case CellRecord::SHARED: {
+                    FormulaResult none;
+                    ok = out_.Formula(index, c.row, c.col, style, {}, FormulaGrammar::A1,
+                                      SharedTokens(index, c.expr), none);
+                    break;
+                }
+            }
+            if (!ok) return false;
+        }
+        for (const Block& m : merges_) {
+            if (!out_.Merge(index, m.r1, m.c1, m.r2, m.c2)) return false;
+        }
+        if (frozen_ && (unfrozenRow_ > frozenRow_ || unfrozenCol_ > frozenCol_)) {
+            DWorksheet* ws = nullptr;
+            // The sheet's worksheet is the index-th of the workbook.
+            ws = workbook_.GetWorksheetList()->GetWorksheet(index);
+            if (ws != nullptr) {
+                DViewInfo view;
+                if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);
+                DSplitInfo split;
+                split.SetMode(DSplitInfo::FREEZE);
+                split.SetNumColFromLeft(unfrozenCol_ - frozenCol_);
+                split.SetNumRowsFromTop(unfrozenRow_ - frozenRow_);
+                DCoord br;
+                br.SetSheet(index);
+                br.SetColumn(unfrozenCol_);
+                br.SetRow(unfrozenRow_);
+                split.SetBottomRightPaneCoord(&br);
+                split.SetActivePane(DSplitInfo::BOTTOM_RIGHT);
+                view.SetSplitInfo(&split);
+                ws->SetViewInfo(&view);
+            }
+        }
+        return true;
+    }
+
+    struct Block {
+        long r1, c1, r2, c2;
+    };
+
+    XmlReader& x_;
+    DWorkbook& workbook_;
+    SheetDelivery out_;
+    StyleBuilder builder_;
+    GnumericStyleTable styles_;
+    std::string why_;
+    std::string text_;
+    bool metaSet_[6] = {};
+    long sheetNo_ = 0;
+    // The sheet being read.
+    std::vector<CellRecord> cells_;
+    std::string arena_;
+    std::unordered_map<long, Expression> exprs_;
+    std::vector<Block> merges_;
+    StyleRegions regions_;
+    bool sorted_ = true;
+    bool frozen_ = false;
+    long frozenRow_ = 0, frozenCol_ = 0, unfrozenRow_ = 0, unfrozenCol_ = 0;
+    long nextLine_[2] = {0, 0};
+};
+
+void MapNamespaces(XmlReader& x) {
+    for (const char* uri : kGnumericUris) x.MapNamespace(uri, NS_GNM);
+    x.MapNamespace("urn:oasis:names:tc:opendocument:xmlns:office:1.0", NS_OFFICE);
+    x.MapNamespace("http://purl.org/dc/elements/1.1/", NS_DC);
+    x.MapNamespace("urn:oasis:names:tc:opendocument:xmlns:meta:1.0", NS_META);
+}
+
+bool GnumericRoot(std::string_view xml) {
+    for (const char* uri : kGnumericUris) {
+        if (sspkg::XmlRootIs(xml, uri, "Workbook")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Recognition RecognizeGnumeric(std::string_view data) {
+    if (!sspkg::IsGzip(data)) return GnumericRoot(data) ? Recognition::CERTAIN : Recognition::NO;
+    std::unique_ptr<sspkg::ByteSource> gz = sspkg::OpenGzip(data, kGnumericMaxInflated);
+    std::string head;
+    std::string_view chunk;
+    while (head.size() < 64 * 1024 && gz->Next(chunk) && !chunk.empty()) {
+        head.append(chunk.data(), std::min(chunk.size(), 64 * 1024 - head.size()));
+    }
+    return !head.empty() && GnumericRoot(head) ? Recognition::CERTAIN : Recognition::NO;
+}
+
+ReadResult ReadGnumericLimited(std::string_view data, const ReadOptions& options, DWorkbook& workbook,
+                               CellSink& sink, uint64_t maxInflated) {
+    try {
+        if (data.empty()) return DamagedRead(options, kKind, "the file is empty");
+        std::unique_ptr<sspkg::ByteSource> source;
+        if (sspkg::IsGzip(data)) {
+            source = sspkg::OpenGzip(data, maxInflated);
+            if (data.size() > (1u << 20)) source = sspkg::Prefetch(std::move(source));
+        } else {
+            if (data.size() > maxInflated) return DamagedRead(options, kKind, "the file is larger than the limit");
+            source = std::make_unique<sspkg::MemorySource>(data);
+        }
+        XmlReader xml(*source);
+        MapNamespaces(xml);
+        GnumericWalk walk(xml, workbook, sink, options);
+        std::string why;
+        bool ok = walk.Run(why);
+        ReadResult r;
+        SheetDelivery& out = walk.Out();
+        if (!ok && out.Refused() == 0) {
+            std::string reason = why;
+            if (!source->Error().empty() && reason.find(source->Error()) == std::string::npos)
+                reason = source->Error();
+            r = DamagedRead(options, kKind, reason);
+        } else if (!ok) {
+            r.error = ReadError::SINK;
+            r.status = out.Refused();
+            r.message = "the output refused the data of '" + options.name + "'";
+        }
+        r.cells = out.cells;
+        r.invalidFormulas = out.invalidFormulas;
+        r.activeSheet = walk.activeSheet >= 0 && walk.activeSheet < out.SheetCount() ? walk.activeSheet : -1;
+        return r;
+    } catch (const std::bad_alloc&) {
+        return DamagedRead(options, kKind, "it needs more memory than is available");
+    } catch (...) {
+        return DamagedRead(options, kKind, "unexpected failure");
+    }
+}
+
+ReadResult ReadGnumeric(std::string_view data, const ReadOptions& options, DWorkbook& workbook, CellSink& sink) {
+    return ReadGnumericLimited(data, options, workbook, sink, kGnumericMaxInflated);
+}
+
+void RegisterGnumericReader(ReaderRegistry& registry) {
+    ReaderModule m;
+    m.name = "gnumeric";
+    m.description = "Gnumeric workbook (gzip-compressed or plain XML)";
+    m.extensions = {".gnumeric"};
+    m.recognize = RecognizeGnumeric;
+    m.read = ReadGnumeric;
+    registry.Add(m);
+}
+
+}  // namespace ssmod
