@@ -1,0 +1,48 @@
+// Plain text and runs of rich-text elements.
+#include "xlsx_reader/RichText.h"
+
+#include "format/DFormatRunList.h"
+#include "xlsx_reader/StyleSheet.h"
+#include "xlsx_reader/XlsxNamespaces.h"
+#include "xlsx_reader/XmlWalk.h"
+
+namespace ssmod {
+namespace xlsx {
+
+bool RichTextReader::Read(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>& runs) {
+    return WalkChildren(xml, [&](sspkg::XmlReader& x) {
+        if (Is(x, NS_MAIN, "t")) {
+            scratch_.clear();
+            if (!x.ReadText(scratch_)) return false;
+            AppendDecoded(scratch_, text);
+            return true;
+        }
+        if (!Is(x, NS_MAIN, "r")) return x.Skip();  // rPh (phonetic runs), phoneticPr
+        FontSpec font;
+        size_t start = text.size();
+        bool ok = WalkChildren(x, [&](sspkg::XmlReader& c) {
+            if (Is(c, NS_MAIN, "rPr")) {
+                return WalkChildren(c, [&](sspkg::XmlReader& p) {
+                    ReadFontProperty(p, font);
+                    return p.Skip();
+                });
+            }
+            if (Is(c, NS_MAIN, "t")) {
+                scratch_.clear();
+                if (!c.ReadText(scratch_)) return false;
+                AppendDecoded(scratch_, text);
+                return true;
+            }
+            return c.Skip();
+        });
+        if (!ok) return false;
+        if (font.any && styles_ != nullptr && text.size() > start && text.size() <= 0x7FFFFFFF) {
+            if (!runs) runs = std::make_unique<DFormatRunList>();
+            runs->SetValue(static_cast<long>(start), static_cast<long>(text.size()) - 1, styles_->RunTextAttr(font));
+        }
+        return true;
+    });
+}
+
+}  // namespace xlsx
+}  // namespace ssmod

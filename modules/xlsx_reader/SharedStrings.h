@@ -1,0 +1,43 @@
+// The shared-string table of an xlsx workbook, kept as one pool of UTF-16 text so that the
+// strings cost no allocation each; rich-text runs are kept for the strings that have them.
+#ifndef SSMOD_XLSX_READER_SHAREDSTRINGS_H
+#define SSMOD_XLSX_READER_SHAREDSTRINGS_H
+
+#include "package/Source.h"
+#include "xlsx_reader/XlsxText.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class DFormatRunList;
+
+namespace ssmod {
+namespace xlsx {
+
+class StyleSheet;
+
+class SharedStrings {
+public:
+    SharedStrings();
+    ~SharedStrings();
+    // Reads the shared-strings part; false with the reason in `why` when it is not well formed.
+    // At most `maxStrings` are kept (each string needs at least a few bytes of its part).
+    bool Read(sspkg::ByteSource& part, StyleSheet* styles, std::string& why, size_t maxStrings = 1u << 28);
+    size_t Count() const { return starts_.size(); }
+    // The text of string `i` (< Count()), terminated by a 0 unit.
+    const unsigned short* Text(size_t i) const { return pool_.data() + starts_[i]; }
+    // The runs of string `i`, or null when it is plain text.
+    const DFormatRunList* Runs(size_t i) const;
+
+private:
+    Units pool_;
+    std::vector<size_t> starts_;
+    std::unordered_map<size_t, std::unique_ptr<DFormatRunList>> runs_;
+};
+
+}  // namespace xlsx
+}  // namespace ssmod
+
+#endif  // SSMOD_XLSX_READER_SHAREDSTRINGS_H
