@@ -149,13 +149,29 @@ long Names::Intern(std::string_view name) {
     return id;
 }
 
-long Names::FindSheet(std::string_view name) const { return FoldedFind(sheetIndex_, name); }
+bool Names::Miss() const {
+    if (missed_ || !onMiss_) return false;
+    missed_ = true;
+    // The handler only adds sheets and names that later parts of the file define.
+    onMiss_(const_cast<Names&>(*this));
+    return true;
+}
+
+long Names::FindSheet(std::string_view name) const {
+    long s = FoldedFind(sheetIndex_, name);
+    if (s < 0 && Miss()) s = FoldedFind(sheetIndex_, name);
+    return s;
+}
 
 std::string Names::SheetName(long sheet) const {
     return sheet >= 0 && sheet < static_cast<long>(sheets_.size()) ? sheets_[static_cast<size_t>(sheet)] : std::string();
 }
 
-long Names::FindName(std::string_view name) const { return FoldedFind(nameIndex_, name); }
+long Names::FindName(std::string_view name) const {
+    long id = FoldedFind(nameIndex_, name);
+    if (id < 0 && Miss()) id = FoldedFind(nameIndex_, name);
+    return id;
+}
 
 std::string Names::NameOf(long id) const {
     return id >= 0 && id < static_cast<long>(names_.size()) ? names_[static_cast<size_t>(id)] : std::string();
@@ -236,7 +252,8 @@ const char kNamedPattern[] = "<table:named-";
 void Prescan::Tag(std::string_view tag) {
     std::string name;
     if (tag.size() > 12 && tag.compare(0, 12, kTablePattern) == 0 && IsBlank(tag[12])) {
-        if (TagAttribute(tag, "table:name", name) && names_.SheetCount() < kMaxSheets) names_.AddSheet(name);
+        if (TagAttribute(tag, "table:name", name) && tables_++ >= names_.SheetCount() && names_.SheetCount() < kMaxSheets)
+            names_.AddSheet(name);
     } else if (tag.compare(0, 13, kNamedPattern) == 0) {
         if ((tag.compare(0, 19, "<table:named-range ") == 0 || tag.compare(0, 24, "<table:named-expression ") == 0) &&
             TagAttribute(tag, "table:name", name))
@@ -893,7 +910,9 @@ bool Document::ReadCell(XmlReader& xml, bool covered) {
     // Content: paragraphs (the shown text) and an annotation.
     runs_.clear();
     bool firstParagraph = true;
-    bool fromAttribute = stringValue != nullptr;
+    // The shown text is kept for strings, and for values whose attribute is missing or
+    // malformed; a value read from its attribute needs none.
+    bool fromAttribute = stringValue != nullptr || haveNumber || isBool;
     bool ok = ForChildren(xml, [&]() {
         if (Is(xml, NS_TEXT, "p") || Is(xml, NS_TEXT, "h")) {
             if (fromAttribute) return xml.Skip();

@@ -17,6 +17,7 @@
 #include "ods_reader/OdsStyles.h"
 #include "package/Xml.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,10 +38,12 @@ constexpr long kMaxRows = 1048576;
 constexpr long kMaxColumns = 16384;
 constexpr long kMaxSheets = 10000;
 
-// Sheet names and named ranges for formulas. Sheets and names can be known before the body is
-// read (a quick scan of the content finds them), so formulas may name later sheets.
+// Sheet names and named ranges for formulas. A formula may name a later sheet or a name the
+// body defines at its end: the first lookup that misses runs the miss handler once (a quick
+// scan of the content's raw bytes for table and name tags), then looks again.
 class Names : public ssmod::FormulaContext {
 public:
+    void SetMissHandler(std::function<void(Names&)> handler) { onMiss_ = std::move(handler); }
     void AddSheet(std::string_view name);
     // An ID for a name, the existing one when the name is known.
     long Intern(std::string_view name);
@@ -55,6 +58,10 @@ private:
     std::unordered_map<std::string, long> sheetIndex_;
     std::unordered_map<std::string, long> nameIndex_;
     std::vector<std::string> names_;
+    std::function<void(Names&)> onMiss_;
+    mutable bool missed_ = false;
+    // Runs the miss handler on the first miss; true when it ran now.
+    bool Miss() const;
 };
 
 // Finds table names and named-range names in the raw bytes of a content part, fed in chunks.
@@ -67,6 +74,7 @@ private:
     void Tag(std::string_view tag);
     Names& names_;
     std::string carry_;
+    long tables_ = 0;  // tables seen; those the names already hold are not added again
 };
 
 // The view settings of one table from settings.xml.

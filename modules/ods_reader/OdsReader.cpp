@@ -71,7 +71,6 @@ ReadResult Read(std::string_view data, const ReadOptions& options, DWorkbook& wo
     };
     ssods::Document doc(workbook, sink);
     doc.SetProgress(options.progress, options.progressData);
-    ssods::Prescan scan(doc.GetNames());
     bool ok = true;
     if (sspkg::IsZip(data)) {
         sspkg::ZipArchive zip;
@@ -82,10 +81,13 @@ ReadResult Read(std::string_view data, const ReadOptions& options, DWorkbook& wo
             return damaged("its mimetype is '" + mimetype.substr(0, 80) + "', not an OpenDocument spreadsheet");
         const sspkg::ZipEntry* content = zip.Find("content.xml");
         if (content == nullptr) return damaged("it has no content.xml");
-        {
+        // Formulas that name later sheets or names have the content scanned for them.
+        doc.GetNames().SetMissHandler([&zip, content](ssods::Names& names) {
+            ssods::Prescan scan(names);
             std::unique_ptr<sspkg::ByteSource> src = zip.OpenEntry(*content);
-            if (!Scan(*src, scan, why)) return damaged("content.xml: " + why);
-        }
+            std::string ignored;
+            Scan(*src, scan, ignored);  // a damaged part fails the read itself
+        });
         struct Part {
             const char* name;
             bool prefetch;
@@ -104,7 +106,7 @@ ReadResult Read(std::string_view data, const ReadOptions& options, DWorkbook& wo
     } else {
         if (!FlatMimetype(data) && !sspkg::XmlRootIs(data, kOfficeUri, "document"))
             return damaged("it is neither a zip package nor an OpenDocument XML document");
-        scan.Feed(data);
+        doc.GetNames().SetMissHandler([data](ssods::Names& names) { ssods::Prescan(names).Feed(data); });
         sspkg::MemorySource src(data, 1u << 20);
         ok = doc.ReadPart(src, "the document");
     }

@@ -759,7 +759,10 @@ long Styles::AddTextAttr(const TextProps& t) {
 
 long Styles::CellStyleID(std::string_view name) {
     if (name.empty()) return -1;
-    if (lastID_ >= 0 && name == lastName_) return lastID_;
+    unsigned long hash = 2166136261ul;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619ul;
+    CacheSlot& slot = cache_[hash % (sizeof cache_ / sizeof cache_[0])];
+    if (slot.id >= 0 && name == slot.name) return slot.id;
     auto it = styles_[CELL].find(name);
     if (it == styles_[CELL].end()) return -1;
     StyleDef& def = it->second;
@@ -819,8 +822,8 @@ long Styles::CellStyleID(std::string_view name) {
         mgr->AddStyle(&style);
         def.id = id;
     }
-    lastName_.assign(name.data(), name.size());
-    lastID_ = def.id;
+    slot.name.assign(name.data(), name.size());
+    slot.id = def.id;
     return def.id;
 }
 

@@ -155,9 +155,12 @@ private:
     StyleDef defaultCell_;
     bool haveDefault_ = false;
     long nextID_ = 0;
-    // The last cell style looked up, for runs of cells of one style.
-    std::string lastName_;
-    long lastID_ = -1;
+    // Cell style names looked up lately, by a hash of the name: most cells hit here.
+    struct CacheSlot {
+        std::string name;
+        long id = -1;
+    };
+    CacheSlot cache_[512];
 };
 
 }  // namespace ssods
