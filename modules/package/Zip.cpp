@@ -301,6 +301,7 @@ public:
         if (!error_.empty()) return false;
         if (done_) return true;
         if (data_.empty() && size_ == 0) {  // some writers deflate an empty part to nothing
+            if (crc_ != 0) return Fail("damaged: CRC mismatch in " + Quoted(name_));
             done_ = true;
             return true;
         }

@@ -234,6 +234,7 @@ TEST(Zip, DamagedEntryDataIsAnErrorOfItsSource) {
         {"claims less", [&](Item& i) { i.size = part.size() - 1; }, "inflates past its claimed size"},
         {"claims nothing", [](Item& i) { i.size = 0; }, "inflates past its claimed size of 0 bytes"},
         {"invalid deflate data", [](Item& i) { i.payload = std::string(4000, '\xff'); }, "invalid compressed data"},
+        {"empty deflated part with a CRC", [](Item& i) { i.data = ""; i.payload = ""; i.crc = 5; }, "damaged: CRC mismatch"},
         {"deflate data cut short", [&](Item& i) { i.payload = ziptest::Deflate(i.data).substr(0, 2000); }, "ends early"},
     };
     for (const Case& c : cases) {
