@@ -244,7 +244,8 @@ bool SheetPart::StartRow(const sspkg::XmlReader& xml) {
 
 void SheetPart::StartCell(const sspkg::XmlReader& xml) {
     type_ = T_NUMBER;
-    style_ = -1;
+    // Without a style (or with one the file does not define) a cell has the default format 0.
+    style_ = 0;
     hasValue_ = hasFormula_ = hasInline_ = false;
     cellBad_ = rowBad_;
     bool hasRef = false;
@@ -255,7 +256,6 @@ void SheetPart::StartCell(const sspkg::XmlReader& xml) {
             if (!ParseCellRef(a.value, cellRow_, cellCol_)) cellBad_ = true;
         } else if (a.name == "s") {
             long s = 0;
-            // A style index the file does not define leaves the cell without a style.
             if (ParseLong(a.value, 0, ctx_.styles.Count() - 1, s)) style_ = s;
         } else if (a.name == "t") {
             std::string_view t = a.value;
@@ -346,7 +346,6 @@ bool SheetPart::EmitNotesBefore(long row, long col) {
         if (n.row > row || (n.row == row && n.col >= col)) return true;
         // A note on a cell the sheet has no content for.
         DCell cell;
-        ++nextNote_;
         if (!Deliver(cell, n.row, n.col, nullptr)) return false;
     }
     return true;
@@ -455,7 +454,7 @@ bool SheetPart::EndCell() {
     }
     // No value: a formatted empty cell, or a note alone.
     bool noted = nextNote_ < notes_.size() && notes_[nextNote_].row == row && notes_[nextNote_].col == col;
-    if (style_ < 0 && !noted) return true;
+    if (style_ == 0 && !noted) return true;
     blank_.SetStyle(style_);
     return Deliver(blank_, row, col, nullptr);
 }

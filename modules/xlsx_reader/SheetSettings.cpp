@@ -196,12 +196,14 @@ bool PageSettings::Read(sspkg::XmlReader& xml) {
 void PageSettings::Apply(DWorksheet& sheet, PrintNames* names) {
     bool ranges = names != nullptr && (names->area || names->rowTitles || names->columnTitles);
     if (!any_ && !ranges) return;
-    if (names != nullptr) {
-        if (names->area) print_.SetPrintArea(names->area.get());
-        if (names->rowTitles) print_.SetRowTitles(names->rowTitles.get());
-        if (names->columnTitles) print_.SetColumnTitles(names->columnTitles.get());
-    }
     sheet.SetPrintData(&print_);
+    // Copying print data leaves its ranges behind: they are set on the sheet's own copy.
+    DPrintData* own = sheet.GetPrintData();
+    if (names != nullptr && own != nullptr) {
+        if (names->area) own->SetPrintArea(names->area.get());
+        if (names->rowTitles) own->SetRowTitles(names->rowTitles.get());
+        if (names->columnTitles) own->SetColumnTitles(names->columnTitles.get());
+    }
 }
 
 void ReadHeaderFooter(std::string_view text, DCaption& caption) {

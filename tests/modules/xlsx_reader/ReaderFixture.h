@@ -36,7 +36,7 @@ public:
 };
 
 class XlsxReaderTest : public ::testing::Test {
-protected:
+public:
     // Reads `bytes`; the result is kept in `result`.
     void ReadBytes(const std::string& bytes) {
         workbook = std::make_unique<DWorkbook>();
