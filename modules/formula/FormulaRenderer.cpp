@@ -52,7 +52,8 @@ int PrecedenceOf(DToken* t) {
 
 class Writer {
 public:
-    Writer(const FormulaContext* ctx, const FormulaPosition& pos) : ctx_(ctx), pos_(pos) {}
+    Writer(const FormulaContext* ctx, const FormulaPosition& pos, bool odf = false)
+        : ctx_(ctx), pos_(pos), odf_(odf), separator_(odf ? ';' : ',') {}
     bool ok = true;
 
     void Token(DToken* t, std::string& out) {
@@ -74,7 +75,7 @@ public:
             auto* a = static_cast<DArrayToken*>(t);
             out.push_back('{');
             for (long i = 0; i < a->GetNumElements(); ++i) {
-                if (i) out.push_back(',');
+                if (i) out.push_back(separator_);
                 Token(a->GetElement(i), out);
             }
             out.push_back('}');
@@ -118,6 +119,7 @@ private:
         }
         if (n == 0 && (type == KPL_TRUE_FUNC || type == KPL_FALSE_FUNC)) {
             out += type == KPL_TRUE_FUNC ? "TRUE" : "FALSE";
+            if (odf_) out += "()";
             return;
         }
         if (n == 0 && type == KPL_ERR_FUNC) {
@@ -129,7 +131,7 @@ private:
         out += name;
         out.push_back('(');
         for (long i = 0; i < n; ++i) {
-            if (i) out.push_back(',');
+            if (i) out.push_back(separator_);
             Token(f->GetArg(i), out);
         }
         out.push_back(')');
@@ -146,7 +148,8 @@ private:
         bool before = ok;
         ok = true;
         std::string ref;
-        LocationParts(t, ref);
+        if (odf_) OdfLocationParts(t, ref);
+        else LocationParts(t, ref);
         if (ok) {
             out += ref;
             ok = before;
@@ -204,6 +207,40 @@ private:
             if (Column(b, out)) Row(b, out);
         }
     }
+    // OpenFormula: [.A1], [$'Sheet'.A1:.B2], [$'One'.A1:$'Two'.B2]; a named range by its name.
+    void OdfLocationParts(DLocationToken* t, std::string& out) {
+        if (t->GetType() == KPL_NAMED_RANGE) {
+            LocationParts(t, out);
+            return;
+        }
+        DLocationCoord* a = t->GetStartCoord();
+        DLocationCoord* b = t->GetEndCoord();
+        if (a == nullptr) { ok = false; out += "#REF!"; return; }
+        bool block = t->GetType() == KPL_RANGE || t->GetType() == KPL_RANGE3D;
+        if (!block) b = nullptr;
+        out.push_back('[');
+        if (!OdfSheet(a->GetSheet(), out) || !Column(a, out) || !Row(a, out)) return;
+        if (b != nullptr) {
+            out.push_back(':');
+            long sb = b->GetSheet();
+            if (!OdfSheet(sb != a->GetSheet() ? sb : -1, out) || !Column(b, out) || !Row(b, out)) return;
+        }
+        out.push_back(']');
+    }
+    bool OdfSheet(long sheet, std::string& out) {
+        if (sheet != -1) {
+            std::string name = ctx_ ? ctx_->SheetName(sheet) : std::string();
+            if (name.empty()) { ok = false; out += "#REF!"; return false; }
+            out += "$'";
+            for (char c : name) {
+                if (c == '\'') out.push_back('\'');
+                out.push_back(c);
+            }
+            out.push_back('\'');
+        }
+        out.push_back('.');
+        return true;
+    }
     bool Column(DLocationCoord* c, std::string& out) {
         long col = Target(c->GetColumn(), c->IsColumnRelative(), pos_.column, pos_.maxColumns);
         if (col < 0) { ok = false; out += "#REF!"; return false; }
@@ -221,6 +258,8 @@ private:
 
     const FormulaContext* ctx_;
     FormulaPosition pos_;
+    bool odf_;
+    char separator_;
 };
 
 bool LooksLikeCellAddress(const std::string& s) {
@@ -282,10 +321,13 @@ std::string NumberText(double v) {
 
 FormulaRenderer::FormulaRenderer(const FormulaContext* context) : context_(context) {}
 
+FormulaRenderer::FormulaRenderer(const FormulaContext* context, FormulaGrammar grammar)
+    : context_(context), grammar_(grammar) {}
+
 long FormulaRenderer::RenderToken(DToken* root, const FormulaPosition& pos, std::string& text) {
     text.clear();
     if (root == nullptr || root->GetType() == KPL_INVALID_FUNC) return SSR_INVALID_FORMULA;
-    Writer w(context_, pos);
+    Writer w(context_, pos, grammar_ == FormulaGrammar::OPENFORMULA);
     w.Token(root, text);
     return w.ok ? 0 : SSR_INVALID_FORMULA;
 }

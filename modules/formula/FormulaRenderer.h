@@ -1,5 +1,5 @@
-// FormulaRenderer: a DFormulaStream walked back out as A1 formula text, the inverse of
-// FormulaParser for the A1 grammar. Writers that emit A1 formulas use it.
+// FormulaRenderer: a DFormulaStream walked back out as formula text, the inverse of
+// FormulaParser for the A1 and OpenFormula grammars. Writers that emit formulas use it.
 #ifndef SSMOD_FORMULA_FORMULARENDERER_H
 #define SSMOD_FORMULA_FORMULARENDERER_H
 
@@ -21,6 +21,10 @@ class FormulaRenderer {
 public:
     // A renderer that names sheets and named ranges through `context` (may be null).
     explicit FormulaRenderer(const FormulaContext* context);
+    // A renderer of `grammar`: A1, or OPENFORMULA (bracketed [.A1] and [$'Sheet'.A1:.B2]
+    // references, ';' between arguments, TRUE() and FALSE(), ranges written in full); R1C1 is
+    // rendered as A1.
+    FormulaRenderer(const FormulaContext* context, FormulaGrammar grammar);
     // Renders the formula held by `formula` (one root token). Returns 0 and sets `text`;
     // returns 0x00220613 (SSR_INVALID_FORMULA) for an empty or invalidated stream or a token
     // that A1 text cannot express (a function without a name, a header/footer field), with
@@ -31,6 +35,7 @@ public:
 
 private:
     const FormulaContext* context_;
+    FormulaGrammar grammar_ = FormulaGrammar::A1;
 };
 
 // The A1 letters of a 0-based column (A, Z, AA, ...); empty for a negative column.
