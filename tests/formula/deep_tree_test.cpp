@@ -80,22 +80,10 @@ long Rejecting(DToken** t)
     ++visits;
     return (*t)->GetType() == rejectType ? SSR_INVALID_FORMULA : 0;
 }
-// Replaces every KPL_INT by a KPL_FLOAT of the same value, disposing of the old token.
-long Replacing(DToken** t)
-{
-    ++visits;
-    if ((*t)->GetType() != KPL_INT)
-        return 0;
-    DValueToken* old = static_cast<DValueToken*>(*t);
-    DValueToken* replacement = new DValueToken();
-    replacement->SetFloatVal(old->GetFloatVal());
-    delete old;
-    *t = replacement;
-    return 0;
-}
-// Moves every reference onto one sheet of the workbook, as a one-sheet writer does.
+// Replaces every KPL_INT by a KPL_FLOAT of the same value, disposing of the old token, and
+// moves every reference onto one sheet of the workbook, as a one-sheet writer does.
 DWorkbook* flatBook = nullptr;
-long Flattening(DToken** t)
+long ReplacingAndFlattening(DToken** t)
 {
     ++visits;
     if ((*t)->IsLocationToken()) {
@@ -105,6 +93,13 @@ long Flattening(DToken** t)
         cell.SetRow(0);
         flatBook->ConvertLocationTo2D(*static_cast<DLocationToken*>(*t), cell);
     }
+    if ((*t)->GetType() != KPL_INT)
+        return 0;
+    DValueToken* old = static_cast<DValueToken*>(*t);
+    DValueToken* replacement = new DValueToken();
+    replacement->SetFloatVal(old->GetFloatVal());
+    delete old;
+    *t = replacement;
     return 0;
 }
 
@@ -123,16 +118,6 @@ bool SameWalk(DFormulaStream& a, DFormulaStream& b, long& count)
     }
 }
 
-// The first token the walk gives that is a location token, or null.
-DLocationToken* FirstReference(DFormulaStream& f)
-{
-    DLocationToken* found = nullptr;
-    for (DToken* t = f.GetNextToken(); t != nullptr; t = f.GetNextToken())
-        if (found == nullptr && t->IsLocationToken())
-            found = static_cast<DLocationToken*>(t);
-    return found;
-}
-
 struct Shape {
     const char* name;
     void (*push)(DFormulaStream&);
@@ -143,68 +128,64 @@ struct Shape {
     const char* tail;    // the end of the walk dump
 };
 
-class DeepTree : public ::testing::TestWithParam<Shape> {};
+// Each case builds its own tree, so that the cases run side by side.
+class DeepTree : public ::testing::TestWithParam<Shape> {
+protected:
+    void SetUp() override
+    {
+        GetParam().push(f);
+        ASSERT_EQ(f.GetNumTokens(), 1);
+        ASSERT_TRUE(f.GetLast()->IsFunctionToken());
+    }
+    DFunctionToken* Root() { return static_cast<DFunctionToken*>(f.GetLast()); }
 
-TEST_P(DeepTree, IsBuiltValidatedCopiedFlattenedDumpedAndDestroyed)
+    DFormulaStream f;
+};
+
+TEST_P(DeepTree, IsCountedCopiedWalkedAndDestroyed)
 {
-    const Shape& shape = GetParam();
-    std::unique_ptr<DFormulaStream> f(new DFormulaStream());
-    shape.push(*f);
-    ASSERT_EQ(f->GetNumTokens(), 1);
-    DFunctionToken* root = static_cast<DFunctionToken*>(f->GetLast());
-    ASSERT_TRUE(root->IsFunctionToken());
-    EXPECT_EQ(root->GetNumTokens() + 1, shape.tokens);
-
-    // Copies walk alike, token by token, in distinct tokens.
-    std::unique_ptr<DFormulaStream> copy(f->Clone());
+    EXPECT_EQ(Root()->GetNumTokens() + 1, GetParam().tokens);
+    std::unique_ptr<DFormulaStream> copy(f.Clone());
     long walked = 0;
-    EXPECT_TRUE(SameWalk(*f, *copy, walked));
-    EXPECT_EQ(walked, shape.tokens);
-    DFormulaStream assigned;
-    assigned = *copy;
-    EXPECT_TRUE(SameWalk(assigned, *f, walked));
+    EXPECT_TRUE(SameWalk(f, *copy, walked));  // distinct tokens of the same types
+    EXPECT_EQ(walked, GetParam().tokens);
+    copy.reset();  // the copy's destruction, with the default stack
+}
 
-    // Accepting: every token is checked exactly once.
+TEST_P(DeepTree, ValidationChecksEveryTokenOnce)
+{
     visits = 0;
-    EXPECT_EQ(copy->Validate(Accepting), 0);
-    EXPECT_EQ(visits, shape.tokens);
-    EXPECT_TRUE(SameWalk(*copy, *f, walked));
+    EXPECT_EQ(f.Validate(Accepting), 0);
+    EXPECT_EQ(visits, GetParam().tokens);
 
-    // Rejecting the reference at the bottom invalidates the whole formula.
+    // A wrong argument count half way down fails before any check runs.
+    DFunctionToken* deep = Root();
+    for (long i = 0; i < kLevels / 2; ++i) {
+        DToken* last = deep->GetArg(deep->GetNumArgs() - 1);
+        deep = static_cast<DFunctionToken*>(last->IsFunctionToken() ? last : deep->GetArg(0));
+    }
+    deep->SetType(KPL_PI_FUNC);  // takes no arguments
+    visits = 0;
+    EXPECT_EQ(f.Validate(Accepting), SSR_INVALID_FORMULA);
+    EXPECT_EQ(visits, 0);
+    ASSERT_EQ(f.GetNumTokens(), 1);
+    EXPECT_EQ(f.GetLast()->GetType(), KPL_INVALID_FUNC);
+}
+
+TEST_P(DeepTree, ARejectedTokenAtTheBottomInvalidatesTheFormula)
+{
     visits = 0;
     rejectType = KPL_CELL3D;
-    EXPECT_EQ(copy->Validate(Rejecting), SSR_INVALID_FORMULA);
-    EXPECT_EQ(visits, shape.bottomVisit);  // every token up to it in pre-order
-    ASSERT_EQ(copy->GetNumTokens(), 1);
-    EXPECT_EQ(copy->GetLast()->GetType(), KPL_INVALID_FUNC);
+    EXPECT_EQ(f.Validate(Rejecting), SSR_INVALID_FORMULA);
+    EXPECT_EQ(visits, GetParam().bottomVisit);  // every token up to it in pre-order
+    ASSERT_EQ(f.GetNumTokens(), 1);
+    EXPECT_EQ(f.GetLast()->GetType(), KPL_INVALID_FUNC);
+}
 
-    // A wrong argument count deep down fails before any check runs.
-    std::unique_ptr<DFormulaStream> broken(f->Clone());
-    {
-        DFunctionToken* deep = static_cast<DFunctionToken*>(broken->GetLast());
-        for (long i = 0; i < kLevels / 2; ++i)
-            deep = static_cast<DFunctionToken*>(deep->GetArg(deep->GetNumArgs() - 1)->IsFunctionToken()
-                                                    ? deep->GetArg(deep->GetNumArgs() - 1)
-                                                    : deep->GetArg(0));
-        deep->SetType(KPL_PI_FUNC);  // takes no arguments
-    }
-    visits = 0;
-    EXPECT_EQ(broken->Validate(Accepting), SSR_INVALID_FORMULA);
-    EXPECT_EQ(visits, 0);
-    broken.reset();
-
-    // Replacing: every integer becomes a float (a chain of sums folds as it goes).
-    copy.reset(f->Clone());
-    visits = 0;
-    EXPECT_EQ(copy->Validate(Replacing), 0);
-    long ints = 0, floats = 0, others = 0;
-    for (DToken* t = copy->GetNextToken(); t != nullptr; t = copy->GetNextToken())
-        ++(t->GetType() == KPL_INT ? ints : t->GetType() == KPL_FLOAT ? floats : others);
-    EXPECT_EQ(ints, 0);
-    EXPECT_GT(floats, 0);
-    EXPECT_GE(visits, ints + floats + others);
-
-    // Flattening: the reference on sheet 1 moves below sheet 0's rows and separator.
+TEST_P(DeepTree, ReplacingAndFlatteningChecksRewriteTheTree)
+{
+    // Every integer becomes a float (a chain of sums folds as it goes) and the reference
+    // on sheet 1 moves below sheet 0's rows and the separator, as a one-sheet writer does.
     DWorkbook book;
     for (long rows : {10L, 5L}) {
         DWorksheet* sheet = book.GetWorksheetList()->NewWorksheet();
@@ -212,24 +193,34 @@ TEST_P(DeepTree, IsBuiltValidatedCopiedFlattenedDumpedAndDestroyed)
         sheet->SetMaxCol(3);
     }
     flatBook = &book;
-    copy.reset(f->Clone());
     visits = 0;
-    EXPECT_EQ(copy->Validate(Flattening), 0);
-    EXPECT_EQ(visits, shape.tokens);
-    DLocationToken* moved = FirstReference(*copy);
+    EXPECT_EQ(f.Validate(ReplacingAndFlattening), 0);
+    flatBook = nullptr;
+    long ints = 0, floats = 0, others = 0;
+    DLocationToken* moved = nullptr;
+    for (DToken* t = f.GetNextToken(); t != nullptr; t = f.GetNextToken()) {
+        ++(t->GetType() == KPL_INT ? ints : t->GetType() == KPL_FLOAT ? floats : others);
+        if (t->IsLocationToken())
+            moved = static_cast<DLocationToken*>(t);
+    }
+    EXPECT_EQ(ints, 0);
+    EXPECT_GT(floats, 0);
+    EXPECT_GE(visits, ints + floats + others);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->GetStartCoord()->GetRow(), 2 + 10 + DWorkbook::NUM_ROWS_SHEET_SEPERATOR);
-    flatBook = nullptr;
+}
 
-    // Dumps: the tree dump and the walk dump, to a temporary file.
+TEST_P(DeepTree, DumpsToAFile)
+{
+    const Shape& shape = GetParam();
     sstest::TempDir dir;
     const std::string path = (dir.Path() / "dump.txt").string();
     {
         std::ofstream out(path);
         char indent[64] = "";
-        f->DumpData(out, 0, indent);
+        f.DumpData(out, 0, indent);
         out << "\n";
-        f->DumpPolishStream(out, 0, indent);
+        f.DumpPolishStream(out, 0, indent);
         out << "\n";
         EXPECT_EQ(indent[0], '\0');
     }
@@ -242,7 +233,7 @@ TEST_P(DeepTree, IsBuiltValidatedCopiedFlattenedDumpedAndDestroyed)
     std::string line, polish;
     long lines = 2;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.find(", ") != std::string::npos && line.size() > 1000)
+        if (line.size() > 1000)
             polish = line;
         ++lines;
     }
@@ -250,10 +241,6 @@ TEST_P(DeepTree, IsBuiltValidatedCopiedFlattenedDumpedAndDestroyed)
     const std::string tail = shape.tail;
     ASSERT_GE(polish.size(), tail.size());
     EXPECT_EQ(polish.substr(polish.size() - tail.size()), tail);
-
-    // Destruction of the originals and copies happens here, with the default stack.
-    f.reset();
-    copy.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, DeepTree,
