@@ -14,14 +14,6 @@ void ReaderState::Deliver(DCell& cell, const DFormatRunList* runs) {
     if (progress != nullptr && (cells & 0xFFFF) == 0) progress(cells, progressData);
 }
 
-long DaysFromCivil(long y, long m, long d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 FormulaGrammar GrammarOf(int orcusGrammar, FormulaGrammar fallback) {
     switch (orcusGrammar) {
