@@ -126,13 +126,13 @@ bool BiffTokenConverter::PushFunction(long type, long nargs, DFormulaStream& out
 
 bool BiffTokenConverter::IsExpReference(std::string_view tokens, long& row, long& col) const {
     if (tokens.size() < 1 || static_cast<uint8_t>(tokens[0]) != PTG_EXP) return false;
-    RecordCursor c(tokens.substr(1), nullptr);
+    BiffCursor c(tokens.substr(1), nullptr);
     row = widths_.rowBytes == 4 ? static_cast<long>(c.U32()) : static_cast<long>(c.U16());
     col = widths_.colBytes == 1 && !widths_.flagsInRow ? c.U8() : c.U16();
     return c.Ok();
 }
 
-void BiffTokenConverter::ReadAddress(RecordCursor& c, long& row, long& col, bool& rowRel, bool& colRel) {
+void BiffTokenConverter::ReadAddress(BiffCursor& c, long& row, long& col, bool& rowRel, bool& colRel) {
     if (widths_.flagsInRow) {
         uint16_t r = c.U16();
         rowRel = (r & 0x8000) != 0;
@@ -148,7 +148,7 @@ void BiffTokenConverter::ReadAddress(RecordCursor& c, long& row, long& col, bool
     col = cc & 0x3FFF;
 }
 
-void BiffTokenConverter::ReadArea(RecordCursor& c, long& r1, long& r2, long& c1, long& c2, bool& r1Rel, bool& r2Rel,
+void BiffTokenConverter::ReadArea(BiffCursor& c, long& r1, long& r2, long& c1, long& c2, bool& r1Rel, bool& r2Rel,
                                   bool& c1Rel, bool& c2Rel) {
     if (widths_.flagsInRow) {
         uint16_t a = c.U16(), b = c.U16();
@@ -178,7 +178,7 @@ void BiffTokenConverter::ReadArea(RecordCursor& c, long& r1, long& r2, long& c1,
     c2 = b & 0x3FFF;
 }
 
-bool BiffTokenConverter::ReadSheets(RecordCursor& c, long& first, long& last) {
+bool BiffTokenConverter::ReadSheets(BiffCursor& c, long& first, long& last) {
     if (widths_.extern5) {
         int16_t ixals = c.I16();
         c.Skip(8);
@@ -200,16 +200,16 @@ bool BiffTokenConverter::ReadSheets(RecordCursor& c, long& first, long& last) {
     return true;
 }
 
-bool BiffTokenConverter::PushString(RecordCursor& c, DFormulaStream& out) {
+bool BiffTokenConverter::PushString(BiffCursor& c, DFormulaStream& out) {
     uint32_t count = widths_.stringCountBytes == 2 ? c.U16() : c.U8();
     DString s;
     if (widths_.unicodeStrings) {
         uint8_t flags = c.U8();
         std::u16string units;
         c.Chars16(count, (flags & 0x01) != 0, units);
-        s = UnicodeString(units);
+        s = BiffUnicodeString(units);
     } else {
-        s = CodePageString(c.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
+        s = BiffCodePageString(c.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
     }
     if (!c.Ok()) return Fail("a string constant runs past the formula");
     DStringToken t;
@@ -218,7 +218,7 @@ bool BiffTokenConverter::PushString(RecordCursor& c, DFormulaStream& out) {
     return true;
 }
 
-bool BiffTokenConverter::PushArray(RecordCursor& extra, DFormulaStream& out) {
+bool BiffTokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {
     long cols = static_cast<long>(extra.U8()) + 1;
     long rows = static_cast<long>(extra.U16()) + 1;
     if (!extra.Ok()) return Fail("an array constant lacks its values");
@@ -245,9 +245,9 @@ bool BiffTokenConverter::PushArray(RecordCursor& extra, DFormulaStream& out) {
                     uint8_t flags = extra.U8();
                     std::u16string units;
                     extra.Chars16(count, (flags & 0x01) != 0, units);
-                    s = UnicodeString(units);
+                    s = BiffUnicodeString(units);
                 } else {
-                    s = CodePageString(extra.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
+                    s = BiffCodePageString(extra.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
                 }
                 auto t = std::make_unique<DStringToken>();
                 t->SetString(s);
@@ -337,8 +337,8 @@ bool BiffTokenConverter::Convert(std::string_view tokens, std::string_view extra
     while (DToken* t = out.PopToken()) delete t;
     pos_ = pos;
     depth_ = 0;
-    RecordCursor c(tokens, nullptr);
-    RecordCursor extraCursor(extra, nullptr);
+    BiffCursor c(tokens, nullptr);
+    BiffCursor extraCursor(extra, nullptr);
     bool ok = true;
     while (ok && c.Remaining() > 0) {
         uint8_t raw = c.U8();

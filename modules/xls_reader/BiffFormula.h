@@ -17,7 +17,7 @@ class DLocationCoord;
 
 namespace ssmod {
 
-class RecordCursor;
+class BiffCursor;
 
 // The widths of a format version's token fields.
 struct BiffTokenWidths {
@@ -72,16 +72,16 @@ public:
 
 protected:
     // Reads one cell address (row, column and relative marks) at the cursor.
-    virtual void ReadAddress(RecordCursor& c, long& row, long& col, bool& rowRel, bool& colRel);
+    virtual void ReadAddress(BiffCursor& c, long& row, long& col, bool& rowRel, bool& colRel);
     // Reads a block address: first row, last row, first column, last column.
-    virtual void ReadArea(RecordCursor& c, long& r1, long& r2, long& c1, long& c2, bool& r1Rel, bool& r2Rel,
+    virtual void ReadArea(BiffCursor& c, long& r1, long& r2, long& c1, long& c2, bool& r1Rel, bool& r2Rel,
                           bool& c1Rel, bool& c2Rel);
     // Reads a 3-D prefix: the sheets referred to (false when not of this workbook).
-    virtual bool ReadSheets(RecordCursor& c, long& first, long& last);
+    virtual bool ReadSheets(BiffCursor& c, long& first, long& last);
     // Reads a string constant into a token pushed on the stream.
-    virtual bool PushString(RecordCursor& c, DFormulaStream& out);
+    virtual bool PushString(BiffCursor& c, DFormulaStream& out);
     // Reads the array constant whose values are at `extra`'s cursor and pushes it.
-    virtual bool PushArray(RecordCursor& extra, DFormulaStream& out);
+    virtual bool PushArray(BiffCursor& extra, DFormulaStream& out);
 
     const BiffTokenWidths widths_;
     const BiffFormulaLinks* links_;

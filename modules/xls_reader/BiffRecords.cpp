@@ -5,7 +5,7 @@
 
 namespace ssmod {
 
-uint8_t RecordCursor::U8() {
+uint8_t BiffCursor::U8() {
     if (pos_ + 1 > body_.size()) {
         ok_ = false;
         pos_ = body_.size();
@@ -14,7 +14,7 @@ uint8_t RecordCursor::U8() {
     return static_cast<uint8_t>(body_[pos_++]);
 }
 
-uint16_t RecordCursor::U16() {
+uint16_t BiffCursor::U16() {
     if (pos_ + 2 > body_.size()) {
         ok_ = false;
         pos_ = body_.size();
@@ -25,13 +25,13 @@ uint16_t RecordCursor::U16() {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t RecordCursor::U32() {
+uint32_t BiffCursor::U32() {
     uint32_t lo = U16();
     uint32_t hi = U16();
     return lo | (hi << 16);
 }
 
-double RecordCursor::F64() {
+double BiffCursor::F64() {
     if (pos_ + 8 > body_.size()) {
         ok_ = false;
         pos_ = body_.size();
@@ -45,7 +45,7 @@ double RecordCursor::F64() {
     return d;
 }
 
-void RecordCursor::Skip(size_t n) {
+void BiffCursor::Skip(size_t n) {
     if (n > Remaining()) {
         ok_ = false;
         pos_ = body_.size();
@@ -54,7 +54,7 @@ void RecordCursor::Skip(size_t n) {
     pos_ += n;
 }
 
-std::string_view RecordCursor::Bytes(size_t n) {
+std::string_view BiffCursor::Bytes(size_t n) {
     if (n > Remaining()) {
         ok_ = false;
         pos_ = body_.size();
@@ -65,7 +65,7 @@ std::string_view RecordCursor::Bytes(size_t n) {
     return v;
 }
 
-size_t RecordCursor::NextBreak() const {
+size_t BiffCursor::NextBreak() const {
     if (breaks_ != nullptr) {
         for (uint32_t b : *breaks_) {
             if (b > pos_) return b;
@@ -74,33 +74,31 @@ size_t RecordCursor::NextBreak() const {
     return body_.size();
 }
 
-void RecordCursor::Chars16(uint32_t count, bool wide, std::u16string& out) {
-    // Characters that begin exactly where a CONTINUE part begins have an option byte there.
-    if (count > 0 && breaks_ != nullptr && pos_ > 0) {
-        for (uint32_t b : *breaks_) {
-            if (b == pos_) {
-                wide = (U8() & 0x01) != 0;
-                break;
-            }
-            if (b > pos_) break;
-        }
+bool BiffCursor::AtBreak() const {
+    if (breaks_ == nullptr || pos_ == 0) return false;
+    for (uint32_t b : *breaks_) {
+        if (b == pos_) return true;
+        if (b > pos_) break;
     }
+    return false;
+}
+
+void BiffCursor::Chars16(uint32_t count, bool wide, std::u16string& out) {
     while (count > 0 && ok_) {
-        size_t limit = NextBreak();
-        size_t avail = limit - pos_;
-        size_t width = wide ? 2 : 1;
-        size_t n = avail / width;
-        if (n > count) n = count;
-        if (n == 0) {
-            if (limit >= body_.size()) {
-                ok_ = false;
-                pos_ = body_.size();
-                return;
-            }
-            // A CONTINUE part begins inside the characters: its first byte gives the width.
-            pos_ = limit;
+        // Where a CONTINUE part begins inside the characters, its first byte gives the width
+        // of the characters that follow.
+        if (AtBreak()) {
             wide = (U8() & 0x01) != 0;
             continue;
+        }
+        size_t limit = NextBreak();
+        size_t width = wide ? 2 : 1;
+        size_t n = (limit - pos_) / width;
+        if (n > count) n = count;
+        if (n == 0) {
+            ok_ = false;
+            pos_ = body_.size();
+            return;
         }
         const unsigned char* p = reinterpret_cast<const unsigned char*>(body_.data() + pos_);
         if (wide) {
@@ -113,7 +111,7 @@ void RecordCursor::Chars16(uint32_t count, bool wide, std::u16string& out) {
     }
 }
 
-bool RecordReader::Next(BiffRecord& rec) {
+bool BiffRecordReader::Next(BiffRecord& rec) {
     if (pos_ + 4 > stream_.size()) {
         // Trailing bytes too short for a header: padding at the end of the stream.
         return false;

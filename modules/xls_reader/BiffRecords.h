@@ -40,12 +40,12 @@ enum BiffRecordType : uint16_t {
 
 // A bounds-checked little-endian cursor over a record body. Reads past the end set a failure
 // flag and give zeros, so a caller checks Ok() once after a group of reads.
-class RecordCursor {
+class BiffCursor {
 public:
-    RecordCursor() = default;
+    BiffCursor() = default;
     // A cursor over `body`, whose CONTINUE parts begin at the offsets in `breaks` (ascending;
     // may be null for a body without parts).
-    RecordCursor(std::string_view body, const std::vector<uint32_t>* breaks) : body_(body), breaks_(breaks) {}
+    BiffCursor(std::string_view body, const std::vector<uint32_t>* breaks) : body_(body), breaks_(breaks) {}
     uint8_t U8();
     uint16_t U16();
     uint32_t U32();
@@ -62,6 +62,8 @@ public:
     std::string_view Body() const { return body_; }
     // The offset of the first CONTINUE part boundary after the cursor, or the body's size.
     size_t NextBreak() const;
+    // True when the cursor stands where a CONTINUE part begins.
+    bool AtBreak() const;
 
     // Reads `count` characters of a string whose first part has the width given by `wide`;
     // at each CONTINUE boundary inside the characters a new option byte gives the width of
@@ -81,16 +83,16 @@ struct BiffRecord {
     size_t offset = 0;  // the record's offset in the stream
     std::string_view body;
     const std::vector<uint32_t>* breaks = nullptr;
-    RecordCursor Cursor() const { return RecordCursor(body, breaks); }
+    BiffCursor Cursor() const { return BiffCursor(body, breaks); }
 };
 
 // Walks the records of a stream from a start offset. A record's CONTINUE records are joined
 // into a buffer the reader keeps (valid until the next call), so record bodies stay views
 // into the stream when nothing is continued.
-class RecordReader {
+class BiffRecordReader {
 public:
     // A reader over `stream`, starting at `offset`.
-    RecordReader(std::string_view stream, size_t offset) : stream_(stream), pos_(offset) {}
+    BiffRecordReader(std::string_view stream, size_t offset) : stream_(stream), pos_(offset) {}
     // Reads the next record into `rec`. Returns false at the end of the stream or when a
     // record's length runs past the stream's end (then Damaged() is true and Why() says why).
     bool Next(BiffRecord& rec);

@@ -17,14 +17,14 @@ long StringTypeOfCodePage(unsigned codePage) {
     }
 }
 
-DString UnicodeString(const std::u16string& units) {
+DString BiffUnicodeString(const std::u16string& units) {
     std::basic_string<unsigned short> buf(units.begin(), units.end());
     DString s;
     s.SetWideString(buf.c_str(), TYPE_UNICODE);
     return s;
 }
 
-DString CodePageString(std::string_view bytes, long type) {
+DString BiffCodePageString(std::string_view bytes, long type) {
     size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
     std::string buf(bytes);
@@ -33,19 +33,19 @@ DString CodePageString(std::string_view bytes, long type) {
     return s;
 }
 
-DString BiffStrings::ReadChars(RecordCursor& c, uint32_t count) {
-    if (!biff8_) return CodePageString(c.Bytes(count), type_);
+DString BiffStrings::ReadChars(BiffCursor& c, uint32_t count) {
+    if (!biff8_) return BiffCodePageString(c.Bytes(count), type_);
     uint8_t flags = c.U8();
     if (flags & 0x08) c.Skip(2);  // rich-text run count
     if (flags & 0x04) c.Skip(4);  // extended data size
     units_.clear();
     c.Chars16(count, (flags & 0x01) != 0, units_);
-    return UnicodeString(units_);
+    return BiffUnicodeString(units_);
 }
 
-DString BiffStrings::Read(RecordCursor& c, bool wideCount) {
+DString BiffStrings::Read(BiffCursor& c, bool wideCount) {
     uint32_t count = wideCount ? c.U16() : c.U8();
-    if (!biff8_) return CodePageString(c.Bytes(count), type_);
+    if (!biff8_) return BiffCodePageString(c.Bytes(count), type_);
     uint8_t flags = c.U8();
     uint16_t runs = (flags & 0x08) ? c.U16() : 0;
     uint32_t ext = (flags & 0x04) ? c.U32() : 0;
@@ -53,10 +53,10 @@ DString BiffStrings::Read(RecordCursor& c, bool wideCount) {
     c.Chars16(count, (flags & 0x01) != 0, units_);
     c.Skip(static_cast<size_t>(runs) * 4 > c.Remaining() ? c.Remaining() : static_cast<size_t>(runs) * 4);
     c.Skip(ext > c.Remaining() ? c.Remaining() : ext);
-    return UnicodeString(units_);
+    return BiffUnicodeString(units_);
 }
 
-std::u16string BiffStrings::ReadUnits(RecordCursor& c, bool wideCount) {
+std::u16string BiffStrings::ReadUnits(BiffCursor& c, bool wideCount) {
     uint32_t count = wideCount ? c.U16() : c.U8();
     std::u16string out;
     if (!biff8_) {

@@ -10,15 +10,15 @@
 
 namespace ssmod {
 
-class RecordCursor;
+class BiffCursor;
 
 // The DString type (TYPE_...) that text in Windows code page `codePage` is kept in; code
 // pages the model has no type for read as Windows ANSI.
 long StringTypeOfCodePage(unsigned codePage);
 // A TYPE_UNICODE DString of UTF-16 units.
-DString UnicodeString(const std::u16string& units);
+DString BiffUnicodeString(const std::u16string& units);
 // A DString of type `type` holding `bytes` (cut at a NUL byte).
-DString CodePageString(std::string_view bytes, long type);
+DString BiffCodePageString(std::string_view bytes, long type);
 
 // Reads the strings of the record bodies. BIFF8 strings are UTF-16 or compressed Latin-1
 // (an option byte says which); BIFF5/7 strings are bytes in the file's code page.
@@ -31,12 +31,12 @@ public:
     // A string whose character count is an 8-bit (`wideCount` false) or 16-bit number before
     // it; BIFF8 strings then have their option byte. Runs and extended data of a BIFF8 rich
     // string are skipped. Sets the cursor's failure flag when the string runs past the body.
-    DString Read(RecordCursor& c, bool wideCount);
+    DString Read(BiffCursor& c, bool wideCount);
     // The same string as UTF-16 units (BIFF5/7 bytes read as Latin-1): for names compared as
     // text, such as sheet names in formulas.
-    std::u16string ReadUnits(RecordCursor& c, bool wideCount);
+    std::u16string ReadUnits(BiffCursor& c, bool wideCount);
     // A string's characters when the count is known and, in BIFF8, the option byte follows.
-    DString ReadChars(RecordCursor& c, uint32_t count);
+    DString ReadChars(BiffCursor& c, uint32_t count);
 
 private:
     bool biff8_;

@@ -30,11 +30,11 @@ struct XlsSinkStop {
 };
 
 // The shared-string table: the texts in one buffer of UTF-16 units, each with its runs.
-class SharedStringTable {
+class XlsSharedStrings {
 public:
     // Reads an SST record (with its CONTINUE parts). False with a reason when it is damaged;
     // a count larger than the strings present keeps the strings read.
-    bool Read(RecordCursor& c, XlsStyles& styles, std::string& why);
+    bool Read(BiffCursor& c, XlsStyles& styles, std::string& why);
     size_t Size() const { return entries_.size(); }
     // The text of string i as a NUL-terminated UTF-16 buffer (valid until the next call).
     const unsigned short* Text(size_t i);
@@ -68,7 +68,7 @@ struct XlsBook {
     const bool biff8;
     BiffStrings strings;
     XlsStyles styles;
-    SharedStringTable sst;
+    XlsSharedStrings sst;
     BiffTokenWidths widths;
     BiffFormulaLinks links;
     BiffTokenConverter converter;
@@ -86,13 +86,13 @@ struct XlsBook {
 
 // Reads the globals substream from the record after its BOF to its EOF. Returns
 // ReadError::NONE, or the error with `why` set.
-ReadError ReadGlobals(XlsBook& book, std::string_view stream, size_t offset, std::string& why);
+ReadError ReadXlsGlobals(XlsBook& book, std::string_view stream, size_t offset, std::string& why);
 
 // Reads the substream of sheet `index` (its BOF at the sheet's offset).
-ReadError ReadSheet(XlsBook& book, std::string_view stream, long index, std::string& why);
+ReadError ReadXlsSheet(XlsBook& book, std::string_view stream, long index, std::string& why);
 
 // Reads the document properties of the two property-set streams (either may be empty).
-void ReadDocumentProperties(std::string_view summary, std::string_view documentSummary, DWorkbook& workbook);
+void ReadXlsDocumentProperties(std::string_view summary, std::string_view documentSummary, DWorkbook& workbook);
 
 }  // namespace ssmod
 

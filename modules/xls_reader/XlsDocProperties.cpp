@@ -17,7 +17,7 @@ constexpr uint32_t kMaxProperties = 1024;
 // The string properties of the first property set of a stream, by property number.
 std::map<uint32_t, DString> StringProperties(std::string_view stream) {
     std::map<uint32_t, DString> out;
-    RecordCursor c(stream, nullptr);
+    BiffCursor c(stream, nullptr);
     if (c.U16() != 0xFFFE) return out;
     c.Skip(2 + 4 + 16);
     uint32_t sets = c.U32();
@@ -26,7 +26,7 @@ std::map<uint32_t, DString> StringProperties(std::string_view stream) {
     uint32_t setOffset = c.U32();
     if (!c.Ok() || setOffset >= stream.size()) return out;
     std::string_view set = stream.substr(setOffset);
-    RecordCursor s(set, nullptr);
+    BiffCursor s(set, nullptr);
     uint32_t size = s.U32();
     uint32_t count = s.U32();
     if (!s.Ok() || size > set.size() || count > kMaxProperties || static_cast<uint64_t>(count) * 8 > s.Remaining()) return out;
@@ -41,14 +41,14 @@ std::map<uint32_t, DString> StringProperties(std::string_view stream) {
     unsigned codePage = 1252;
     for (const auto& e : entries) {
         if (e.first != 1 || e.second >= set.size()) continue;
-        RecordCursor p(set.substr(e.second), nullptr);
+        BiffCursor p(set.substr(e.second), nullptr);
         uint32_t type = p.U32();
         uint16_t cp = p.U16();
         if (p.Ok() && type == 2) codePage = cp;
     }
     for (const auto& e : entries) {
         if (e.first < 2 || e.second >= set.size()) continue;
-        RecordCursor p(set.substr(e.second), nullptr);
+        BiffCursor p(set.substr(e.second), nullptr);
         uint32_t type = p.U32();
         uint32_t n = p.U32();
         if (!p.Ok()) continue;
@@ -57,20 +57,20 @@ std::map<uint32_t, DString> StringProperties(std::string_view stream) {
                 std::u16string units;
                 p.Chars16(n / 2, true, units);
                 while (!units.empty() && units.back() == 0) units.pop_back();
-                if (p.Ok()) out[e.first] = UnicodeString(units);
+                if (p.Ok()) out[e.first] = BiffUnicodeString(units);
             } else if (codePage == 65001) {
                 std::string_view bytes = p.Bytes(n);
                 size_t nul = bytes.find('\0');
                 if (p.Ok()) out[e.first] = Utf8ToDString(bytes.substr(0, nul));
             } else {
                 std::string_view bytes = p.Bytes(n);
-                if (p.Ok()) out[e.first] = CodePageString(bytes, StringTypeOfCodePage(codePage));
+                if (p.Ok()) out[e.first] = BiffCodePageString(bytes, StringTypeOfCodePage(codePage));
             }
         } else if (type == 0x1F) {
             std::u16string units;
             p.Chars16(n, true, units);
             while (!units.empty() && units.back() == 0) units.pop_back();
-            if (p.Ok()) out[e.first] = UnicodeString(units);
+            if (p.Ok()) out[e.first] = BiffUnicodeString(units);
         }
     }
     return out;
@@ -80,7 +80,7 @@ bool Empty(const DString& s) { return DString(s).GetNumberOfChars() == 0; }
 
 }  // namespace
 
-void ReadDocumentProperties(std::string_view summary, std::string_view documentSummary, DWorkbook& workbook) {
+void ReadXlsDocumentProperties(std::string_view summary, std::string_view documentSummary, DWorkbook& workbook) {
     std::map<uint32_t, DString> props = StringProperties(summary);
     std::map<uint32_t, DString> doc = StringProperties(documentSummary);
     if (props.empty() && doc.empty()) return;

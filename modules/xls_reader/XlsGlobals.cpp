@@ -45,7 +45,7 @@ struct Block {
 // The 3-D areas and references of a name's tokens, in order (print titles give two).
 std::vector<Block> Blocks(const XlsBook& book, std::string_view tokens) {
     std::vector<Block> blocks;
-    RecordCursor c(tokens, nullptr);
+    BiffCursor c(tokens, nullptr);
     while (c.Remaining() > 0 && c.Ok()) {
         uint8_t raw = c.U8();
         uint8_t ptg = raw >= 0x20 && raw < 0x80 ? static_cast<uint8_t>((raw & 0x1F) | 0x20) : raw;
@@ -119,7 +119,7 @@ void XlsBook::Deliver(DCell& cell, const DFormatRunList* runs) {
     if (progress != nullptr && (cells & 0xFFFF) == 0) progress(cells, progressData);
 }
 
-bool SharedStringTable::Read(RecordCursor& c, XlsStyles& styles, std::string& why) {
+bool XlsSharedStrings::Read(BiffCursor& c, XlsStyles& styles, std::string& why) {
     c.U32();  // total uses
     uint32_t unique = c.U32();
     if (!c.Ok()) {
@@ -178,19 +178,19 @@ bool SharedStringTable::Read(RecordCursor& c, XlsStyles& styles, std::string& wh
     return true;
 }
 
-const unsigned short* SharedStringTable::Text(size_t i) {
+const unsigned short* XlsSharedStrings::Text(size_t i) {
     const Entry& e = entries_[i];
     scratch_.assign(units_.begin() + e.offset, units_.begin() + e.offset + e.length);
     return scratch_.c_str();
 }
 
-const DFormatRunList* SharedStringTable::Runs(size_t i) const {
+const DFormatRunList* XlsSharedStrings::Runs(size_t i) const {
     const Entry& e = entries_[i];
     return e.runs >= 0 ? runs_[static_cast<size_t>(e.runs)].get() : nullptr;
 }
 
-ReadError ReadGlobals(XlsBook& book, std::string_view stream, size_t offset, std::string& why) {
-    RecordReader reader(stream, offset);
+ReadError ReadXlsGlobals(XlsBook& book, std::string_view stream, size_t offset, std::string& why) {
+    BiffRecordReader reader(stream, offset);
     BiffRecord rec;
     std::vector<NameRecord> names;
     struct SupBook {
@@ -200,7 +200,7 @@ ReadError ReadGlobals(XlsBook& book, std::string_view stream, size_t offset, std
     std::vector<std::array<long, 3>> xti;
     bool sawEof = false;
     while (reader.Next(rec)) {
-        RecordCursor c = rec.Cursor();
+        BiffCursor c = rec.Cursor();
         switch (rec.type) {
             case BIFF_EOF:
                 sawEof = true;
@@ -299,7 +299,7 @@ ReadError ReadGlobals(XlsBook& book, std::string_view stream, size_t offset, std
                 if (book.biff8) {
                     n.name = book.strings.ReadChars(c, cch);
                 } else {
-                    n.name = CodePageString(c.Bytes(cch), book.strings.CodePageType());
+                    n.name = BiffCodePageString(c.Bytes(cch), book.strings.CodePageType());
                 }
                 if (!c.Ok()) {
                     why = "a name record is too short";

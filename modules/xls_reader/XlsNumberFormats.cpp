@@ -44,7 +44,7 @@ std::vector<Letter> FormatLetters(std::string_view code, bool& elapsed) {
 
 }  // namespace
 
-std::string LibraryFormatCode(std::string_view code) {
+std::string XlsLibraryFormatCode(std::string_view code) {
     std::string out(code);
     bool elapsed = false;
     std::vector<Letter> letters = FormatLetters(code, elapsed);

@@ -47,7 +47,7 @@ ReadResult ReadXls(std::string_view data, const ReadOptions& options, DWorkbook&
         std::string_view stream;
         if (!cf.ReadStream(index, storage, stream, why)) return fail(ReadError::DAMAGED, why);
 
-        RecordReader reader(stream, 0);
+        BiffRecordReader reader(stream, 0);
         BiffRecord bof;
         if (!reader.Next(bof)) {
             return fail(ReadError::DAMAGED, reader.Damaged() ? reader.Why() : "the workbook stream is empty");
@@ -55,7 +55,7 @@ ReadResult ReadXls(std::string_view data, const ReadOptions& options, DWorkbook&
         if (bof.type == BIFF2_BOF || bof.type == BIFF3_BOF || bof.type == BIFF4_BOF)
             return fail(ReadError::UNSUPPORTED, "unsupported version (BIFF2-4)");
         if (bof.type != BIFF_BOF) return fail(ReadError::DAMAGED, "the workbook stream does not begin a workbook");
-        RecordCursor c = bof.Cursor();
+        BiffCursor c = bof.Cursor();
         uint16_t version = c.U16();
         uint16_t kind = c.U16();
         if (!c.Ok()) return fail(ReadError::DAMAGED, "the workbook's first record is too short");
@@ -66,10 +66,10 @@ ReadResult ReadXls(std::string_view data, const ReadOptions& options, DWorkbook&
         XlsBook book(workbook, sink, version == 0x0600);
         book.progress = options.progress;
         book.progressData = options.progressData;
-        ReadError error = ReadGlobals(book, stream, reader.Pos(), why);
+        ReadError error = ReadXlsGlobals(book, stream, reader.Pos(), why);
         if (error != ReadError::NONE) return fail(error, why);
         for (long s = 0; s < static_cast<long>(book.sheets.size()); ++s) {
-            error = ReadSheet(book, stream, s, why);
+            error = ReadXlsSheet(book, stream, s, why);
             result.cells = book.cells;
             if (error != ReadError::NONE) return fail(error, why);
         }
@@ -81,7 +81,7 @@ ReadResult ReadXls(std::string_view data, const ReadOptions& options, DWorkbook&
         long di = cf.FindRootStream("\x05" "DocumentSummaryInformation");
         if (si < 0 || !cf.ReadStream(si, summaryStorage, summary, ignored)) summary = std::string_view();
         if (di < 0 || !cf.ReadStream(di, docStorage, docSummary, ignored)) docSummary = std::string_view();
-        ReadDocumentProperties(summary, docSummary, workbook);
+        ReadXlsDocumentProperties(summary, docSummary, workbook);
 
         result.cells = book.cells;
         result.invalidFormulas = book.invalidFormulas;

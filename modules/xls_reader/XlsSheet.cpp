@@ -65,7 +65,7 @@ double RkValue(uint32_t rk) {
 }
 
 // The chart type codes of the model, by chart-group record.
-char ChartCode(uint16_t type, RecordCursor& c) {
+char ChartCode(uint16_t type, BiffCursor& c) {
     switch (type) {
         case BIFF_CHART_BAR: {
             c.Skip(4);
@@ -93,7 +93,7 @@ void FillCaption(const std::u16string& text, DCaption& caption) {
     auto flush = [&]() {
         if (run.empty()) return;
         DStringToken t;
-        t.SetString(UnicodeString(run));
+        t.SetString(BiffUnicodeString(run));
         part->PushToken(&t);
         run.clear();
     };
@@ -161,7 +161,7 @@ private:
     void Number(long row, long col, long xf, double v);
     void Formula(const BiffRecord& rec);
     void FlushPending();
-    void Chart(RecordReader& reader, std::string& why);
+    void Chart(BiffRecordReader& reader, std::string& why);
     void View();
     long Xf(long xf) const { return xf >= 0 && xf < book_.styles.XfCount() ? xf : -1; }
     bool InSheet(long row, long col) const { return row >= 0 && col >= 0 && row < book_.widths.rowLimit && col < book_.widths.colLimit; }
@@ -190,7 +190,7 @@ private:
 
 void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
     // Notes come after the cells; their texts are in the drawing objects before them.
-    RecordReader reader(stream, offset);
+    BiffRecordReader reader(stream, offset);
     BiffRecord rec;
     int depth = 0;
     long lastObj = -1;
@@ -207,7 +207,7 @@ void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
             continue;
         }
         if (depth != 1) continue;
-        RecordCursor c = rec.Cursor();
+        BiffCursor c = rec.Cursor();
         if (rec.type == BIFF_OBJ && book_.biff8) {
             // The common object data comes first: its kind and ID.
             uint16_t ft = c.U16();
@@ -219,12 +219,12 @@ void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
             c.Skip(10);
             uint16_t count = c.U16();
             if (!c.Ok() || rec.breaks == nullptr || rec.breaks->empty()) continue;
-            RecordCursor t(rec.body, rec.breaks);
+            BiffCursor t(rec.body, rec.breaks);
             t.Skip((*rec.breaks)[0]);
             uint8_t flags = t.U8();
             units_.clear();
             t.Chars16(count, (flags & 0x01) != 0, units_);
-            if (t.Ok()) texts[lastObj] = UnicodeString(units_);
+            if (t.Ok()) texts[lastObj] = BiffUnicodeString(units_);
         } else if (rec.type == BIFF_NOTE) {
             long row = c.U16();
             long col = c.U16();
@@ -236,7 +236,7 @@ void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
                 uint16_t count = c.U16();
                 std::string_view bytes = c.Bytes(count > c.Remaining() ? c.Remaining() : count);
                 if (c.Ok() && row != 0xFFFF && InSheet(row, col))
-                    notes_.push_back({row, col, CodePageString(bytes, book_.strings.CodePageType())});
+                    notes_.push_back({row, col, BiffCodePageString(bytes, book_.strings.CodePageType())});
             }
         }
     }
@@ -341,7 +341,7 @@ void SheetReader::FlushPending() {
 
 void SheetReader::Formula(const BiffRecord& rec) {
     FlushPending();
-    RecordCursor c = rec.Cursor();
+    BiffCursor c = rec.Cursor();
     long row = c.U16();
     long col = c.U16();
     long xf = c.U16();
@@ -373,7 +373,7 @@ void SheetReader::Formula(const BiffRecord& rec) {
             default: p.kind = 4; cell.SetValue(DString()); break;
         }
     } else {
-        RecordCursor rc(result, nullptr);
+        BiffCursor rc(result, nullptr);
         double v = rc.F64();
         if (book_.date1904 && book_.styles.IsDateXf(xf)) v += kDays1904;
         p.kind = 0;
@@ -405,7 +405,7 @@ void SheetReader::Formula(const BiffRecord& rec) {
     p.ok = book_.converter.Convert(tokens, extra, pos, false, stream);
 }
 
-void SheetReader::Chart(RecordReader& reader, std::string& why) {
+void SheetReader::Chart(BiffRecordReader& reader, std::string& why) {
     // A chart substream, read to its end: the chart's type and its series' references.
     DChart* chart = ws_->GetChartList()->NewChart();
     if (chart == nullptr) return;
@@ -417,7 +417,7 @@ void SheetReader::Chart(RecordReader& reader, std::string& why) {
     FormulaPosition pos;
     pos.sheet = index_;
     while (reader.Next(rec)) {
-        RecordCursor c = rec.Cursor();
+        BiffCursor c = rec.Cursor();
         if (rec.type == BIFF_BOF) {
             if (++depth > kMaxNesting) return;
             continue;
@@ -471,14 +471,14 @@ void SheetReader::View() {
 }
 
 ReadError SheetReader::Run(std::string_view stream, size_t offset, std::string& why) {
-    RecordReader reader(stream, offset);
+    BiffRecordReader reader(stream, offset);
     BiffRecord rec;
     if (!reader.Next(rec) || rec.type != BIFF_BOF) {
         why = reader.Damaged() ? reader.Why() : "a sheet does not begin where the workbook says";
         return ReadError::DAMAGED;
     }
     {
-        RecordCursor c = rec.Cursor();
+        BiffCursor c = rec.Cursor();
         c.U16();
         uint16_t dt = c.U16();
         if (dt == 0x0020) {
@@ -494,7 +494,7 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, std::string& 
     long centering = DPrintData::NO_CENTERING;
     std::vector<long> rowBreaks, colBreaks;
     while (!sawEof && reader.Next(rec)) {
-        RecordCursor c = rec.Cursor();
+        BiffCursor c = rec.Cursor();
         if (pending_.active && rec.type != BIFF_SHRFMLA && rec.type != BIFF_ARRAY && rec.type != BIFF_STRING &&
             rec.type != BIFF_TABLE) {
             FlushPending();
@@ -615,7 +615,7 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, std::string& 
                 break;
             case BIFF_STRING:
                 if (pending_.active && pending_.kind == 1) {
-                    DString s = book_.strings.Read(c, book_.biff8);
+                    DString s = book_.strings.Read(c, true);
                     if (c.Ok()) pending_.cell->SetValue(s);
                 }
                 FlushPending();
@@ -913,7 +913,7 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, std::string& 
 
 }  // namespace
 
-ReadError ReadSheet(XlsBook& book, std::string_view stream, long index, std::string& why) {
+ReadError ReadXlsSheet(XlsBook& book, std::string_view stream, long index, std::string& why) {
     DWorksheet* ws = book.workbook.GetWorksheetList()->GetWorksheet(index);
     if (ws == nullptr || index < 0 || static_cast<size_t>(index) >= book.sheets.size()) return ReadError::NONE;
     size_t offset = book.sheets[static_cast<size_t>(index)].offset;

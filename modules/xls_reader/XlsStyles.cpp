@@ -76,7 +76,7 @@ long UnderlineOf(long uls) {
 
 }  // namespace
 
-bool XlsStyles::AddFont(RecordCursor& c, BiffStrings& strings, std::string& why) {
+bool XlsStyles::AddFont(BiffCursor& c, BiffStrings& strings, std::string& why) {
     Font f;
     f.height = c.U16();
     uint16_t grbit = c.U16();
@@ -98,7 +98,7 @@ bool XlsStyles::AddFont(RecordCursor& c, BiffStrings& strings, std::string& why)
     return true;
 }
 
-bool XlsStyles::AddFormat(RecordCursor& c, BiffStrings& strings, std::string& why) {
+bool XlsStyles::AddFormat(BiffCursor& c, BiffStrings& strings, std::string& why) {
     long id = c.U16();
     DString code = strings.Read(c, strings.Biff8());
     if (!c.Ok()) {
@@ -109,7 +109,7 @@ bool XlsStyles::AddFormat(RecordCursor& c, BiffStrings& strings, std::string& wh
     return true;
 }
 
-bool XlsStyles::AddXf(RecordCursor& c, bool biff8, std::string& why) {
+bool XlsStyles::AddXf(BiffCursor& c, bool biff8, std::string& why) {
     Xf x;
     x.font = c.U16();
     x.format = c.U16();
@@ -165,7 +165,7 @@ bool XlsStyles::AddXf(RecordCursor& c, bool biff8, std::string& why) {
     return true;
 }
 
-bool XlsStyles::SetPalette(RecordCursor& c, std::string& why) {
+bool XlsStyles::SetPalette(BiffCursor& c, std::string& why) {
     uint16_t count = c.U16();
     if (static_cast<size_t>(count) * 4 > c.Remaining()) {
         why = "the palette claims more colours than its record holds";
@@ -288,7 +288,7 @@ long XlsStyles::NumFmtIndex(long format) {
     std::string code = FormatCode(format);
     if (code.empty()) code = "General";
     DNumFmt fmt;
-    fmt.SetNumberFormat(LibraryFormatCode(code));
+    fmt.SetNumberFormat(XlsLibraryFormatCode(code));
     fmt.AddID(format);
     DStyleMgr* mgr = workbook_.GetStyleMgr();
     mgr->AddNumFmt(&fmt);
@@ -358,7 +358,7 @@ void XlsStyles::Build() {
     }
 }
 
-void XlsStyles::AddNamedStyle(RecordCursor& c, BiffStrings& strings) {
+void XlsStyles::AddNamedStyle(BiffCursor& c, BiffStrings& strings) {
     static const char* const kBuiltIn[] = {"Normal", "RowLevel", "ColLevel", "Comma", "Currency",
                                            "Percent", "Comma [0]", "Currency [0]", "Hyperlink",
                                            "Followed Hyperlink"};

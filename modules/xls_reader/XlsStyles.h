@@ -16,7 +16,7 @@ class DWorkbook;
 
 namespace ssmod {
 
-class RecordCursor;
+class BiffCursor;
 class BiffStrings;
 
 class XlsStyles {
@@ -25,12 +25,12 @@ public:
 
     // Global records, in the order the file gives them. Each returns false with a reason when
     // the record is too short.
-    bool AddFont(RecordCursor& c, BiffStrings& strings, std::string& why);
-    bool AddFormat(RecordCursor& c, BiffStrings& strings, std::string& why);
-    bool AddXf(RecordCursor& c, bool biff8, std::string& why);
-    bool SetPalette(RecordCursor& c, std::string& why);
+    bool AddFont(BiffCursor& c, BiffStrings& strings, std::string& why);
+    bool AddFormat(BiffCursor& c, BiffStrings& strings, std::string& why);
+    bool AddXf(BiffCursor& c, bool biff8, std::string& why);
+    bool SetPalette(BiffCursor& c, std::string& why);
     // A STYLE record: a named style joins the style list under its name.
-    void AddNamedStyle(RecordCursor& c, BiffStrings& strings);
+    void AddNamedStyle(BiffCursor& c, BiffStrings& strings);
 
     // Adds a DStyle for every XF. Called once after the globals are read.
     void Build();
