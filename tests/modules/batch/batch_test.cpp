@@ -1,0 +1,323 @@
+// Batch conversion: a generated folder of a few hundred files in every input format ssconv
+// reads, some damaged and one that never delivers its bytes (a named pipe nobody writes),
+// converted with several jobs; then single-file mode on standard input and output.
+#include "BatchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+using namespace batchtest;
+using ssmodtest::FileExists;
+using ssmodtest::TempDir;
+using ssmodtest::WriteFile;
+
+namespace {
+
+std::string SpreadsheetMl(int n) {
+    std::string s =
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n<Styles><Style ss:ID=\"d\"><NumberFormat "
+        "ss:Format=\"yyyy\\-mm\\-dd\"/></Style></Styles>\n";
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        s += "<Worksheet ss:Name=\"S" + std::to_string(sheet) + "\"><Table>";
+        for (int r = 0; r < 5; ++r) {
+            s += "<Row><Cell><Data ss:Type=\"String\">row " + std::to_string(r) + " of " + std::to_string(n) +
+                 "</Data></Cell><Cell><Data ss:Type=\"Number\">" + std::to_string(n * 10 + r) +
+                 ".25</Data></Cell><Cell ss:StyleID=\"d\"><Data ss:Type=\"Number\">" + std::to_string(45000 + n + r) +
+                 "</Data></Cell></Row>";
+        }
+        s += "</Table></Worksheet>\n";
+    }
+    return s + "</Workbook>\n";
+}
+
+std::string Csv(int n) {
+    std::string s = "name,amount,note\r\n";
+    for (int r = 0; r < 8; ++r) {
+        s += "item " + std::to_string(n) + "-" + std::to_string(r) + "," + std::to_string(n * r) + "." +
+             std::to_string(r) + ",\"with, comma " + std::to_string(r) + "\"\r\n";
+    }
+    if (n % 7 == 0) s += "Gr\xC3\xBC\xC3\x9F" "e,,\r\n";
+    return s;
+}
+
+struct Expect {
+    std::string status;  // the report's status
+    std::string format;  // the reader's name, for converted files
+};
+
+// The generated inputs, shared by the tests of the suite: built once.
+class BatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new TempDir();
+        const std::string in = root_->path + "/in";
+        for (const char* d : {"", "/csv", "/xml", "/gnumeric", "/bad", "/csv/deeper"}) mkdir((in + d).c_str(), 0777);
+        expect_ = new std::map<std::string, Expect>();
+        std::map<std::string, Expect>& e = *expect_;
+        for (int i = 0; i < 200; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s/c%03d.csv", i < 20 ? "csv/deeper" : "csv", i);
+            WriteFile(in + "/" + name, Csv(i));
+            e[name] = {"converted", "csv"};
+        }
+        for (int i = 0; i < 40; ++i) {
+            std::string name = "xml/book" + std::to_string(i) + ".xml";
+            WriteFile(in + "/" + name, SpreadsheetMl(i));
+            e[name] = {"converted", "xls-xml"};
+        }
+        // xlsx (and ods when this build writes it) made by ssconv itself from some csv files.
+        std::vector<std::string> sources;
+        for (int i = 20; i < 60; ++i) sources.push_back(in + "/csv/c0" + std::to_string(i) + ".csv");
+        for (const char* to : {"xlsx", "ods"}) {
+            std::vector<std::string> args = {"--quiet", "--out-dir", in + "/" + to, "--to", to};
+            args.insert(args.end(), sources.begin(), sources.end());
+            Outcome made = Ssconv(args, root_->path);
+            if (std::string(to) == "ods" && made.status != 0) {
+                std::system(("rm -rf " + Quote(in + "/ods")).c_str());
+                continue;
+            }
+            EXPECT_EQ(made.status, 0) << made.err;
+            for (int i = 20; i < 60; ++i) e[std::string(to) + "/c0" + std::to_string(i) + "." + to] = {"converted", to};
+        }
+        std::string gnumeric = ReadFile(std::string(SSMOD_TEST_DATA) + "/small.gnumeric.xml");
+        for (int i = 0; i < 20; ++i) {
+            std::string text = gnumeric;
+            size_t at = text.find(">text<");
+            if (at != std::string::npos) text.replace(at, 6, ">text " + std::to_string(i) + "<");
+            std::string plain = root_->path + "/g.xml", name = "gnumeric/g" + std::to_string(i) + ".gnumeric";
+            WriteFile(plain, text);
+            std::system(("gzip -c " + Quote(plain) + " > " + Quote(in + "/" + name)).c_str());
+            e[name] = {"converted", "gnumeric"};
+        }
+        // Damaged files, each named for the format it claims.
+        std::string xlsx = ReadFile(in + "/xlsx/c020.xlsx");
+        WriteFile(in + "/bad/empty.xlsx", "");
+        WriteFile(in + "/bad/half.xlsx", xlsx.substr(0, xlsx.size() / 2));
+        WriteFile(in + "/bad/text.xlsx", "plain text, not a workbook\n");
+        WriteFile(in + "/bad/quote.csv", "a,\"never closed\n");
+        WriteFile(in + "/bad/cut.xml", SpreadsheetMl(1).substr(0, 400));
+        std::string gz = ReadFile(in + "/gnumeric/g0.gnumeric");
+        WriteFile(in + "/bad/cut.gnumeric", gz.substr(0, gz.size() / 2));
+        e["bad/empty.xlsx"] = {"damaged", ""};
+        e["bad/half.xlsx"] = {"damaged", ""};
+        e["bad/text.xlsx"] = {"unknown-format", ""};
+        e["bad/quote.csv"] = {"damaged", ""};
+        e["bad/cut.xml"] = {"damaged", ""};
+        e["bad/cut.gnumeric"] = {"damaged", ""};
+        // A reader that waits for ever: a named pipe that nobody writes.
+        mkfifo((in + "/bad/hang.csv").c_str(), 0600);
+        e["bad/hang.csv"] = {"timeout", ""};
+    }
+    static void TearDownTestSuite() {
+        delete root_;
+        delete expect_;
+        root_ = nullptr;
+        expect_ = nullptr;
+    }
+    static std::string In() { return root_->path + "/in"; }
+
+    static TempDir* root_;
+    static std::map<std::string, Expect>* expect_;
+    TempDir work;
+};
+
+TempDir* BatchTest::root_ = nullptr;
+std::map<std::string, Expect>* BatchTest::expect_ = nullptr;
+
+// The output a file gives: the csv beside its relative path, or for several sheets their files.
+std::string OutputOf(const std::string& rel) {
+    return rel.substr(0, rel.rfind('.')) + ".csv";
+}
+
+timespec MTime(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return timespec{0, 0};
+    return st.st_mtim;
+}
+
+TEST_F(BatchTest, ConvertsEveryGoodFileAndReportsEveryBadOneByKind) {
+    const std::string out = work.path + "/out", report = work.path + "/report.jsonl";
+    const double timeout = 3;
+    Outcome r = Ssconv({"--recursive", "--jobs", "4", "--timeout", "3", "--report", report, "--out-dir", out, In()},
+                   work.path);
+    EXPECT_EQ(r.status, 7) << r.err;
+    EXPECT_NE(r.err.find(" failed ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 timeout"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("slowest:"), std::string::npos) << r.err;
+
+    // The report: one parsable line per input, each input once, as expected.
+    size_t lines = 0;
+    bool parsed = false;
+    std::map<std::string, Record> byInput = ReadReport(report, lines, parsed);
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(lines, expect_->size());
+    ASSERT_EQ(byInput.size(), expect_->size());
+    std::vector<std::string> expectedTree;
+    for (const auto& [rel, want] : *expect_) {
+        SCOPED_TRACE(rel);
+        auto it = byInput.find(In() + "/" + rel);
+        ASSERT_NE(it, byInput.end());
+        Record& got = it->second;
+        EXPECT_EQ(got["status"], want.status) << got["message"];
+        EXPECT_GE(std::stod(got["seconds"]), 0.0);
+        EXPECT_GT(std::stol(got["peak_memory_kb"]), 0);
+        if (want.status == "converted") {
+            EXPECT_EQ(got["format"], want.format);
+            EXPECT_EQ(got["output"], out + "/" + OutputOf(rel));
+            EXPECT_GT(std::stol(got["cells"]), 0);
+            EXPECT_EQ(got["exit"], "0");
+            EXPECT_EQ(got["message"], "");
+        } else {
+            EXPECT_EQ(got["output"], "null");
+            EXPECT_FALSE(got["message"].empty());
+        }
+        if (want.status == "timeout") {
+            EXPECT_GE(std::stod(got["seconds"]), timeout);
+            EXPECT_LT(std::stod(got["seconds"]), timeout + 30);
+        }
+    }
+
+    // Each good file's output equals its single-file conversion; nothing else is left, no
+    // output of a failure and no temporary file.
+    const std::string ref = work.path + "/ref";
+    for (const auto& [rel, want] : *expect_) {
+        if (want.status != "converted") continue;
+        std::string target = ref + "/" + OutputOf(rel);
+        std::system(("mkdir -p " + Quote(target.substr(0, target.rfind('/')))).c_str());
+        Outcome single = Ssconv({In() + "/" + rel, target}, work.path);
+        ASSERT_EQ(single.status, 0) << rel << ": " << single.err;
+    }
+    std::vector<std::string> got = Tree(out), want = Tree(ref);
+    EXPECT_EQ(got, want);
+    for (const std::string& f : want) EXPECT_EQ(ReadFile(out + "/" + f), ReadFile(ref + "/" + f)) << f;
+    // Several sheets give one file per sheet.
+    EXPECT_TRUE(FileExists(out + "/xml/book3-2-S2.csv"));
+
+    // --resume: nothing converted again, the failures tried again.
+    std::map<std::string, timespec> before;
+    for (const std::string& f : got) before[f] = MTime(out + "/" + f);
+    const std::string report2 = work.path + "/report2.jsonl";
+    Outcome again = Ssconv({"--recursive", "--resume", "--jobs", "4", "--timeout", "3", "--report", report2, "--out-dir",
+                        out, In()},
+                       work.path);
+    EXPECT_EQ(again.status, 7) << again.err;
+    std::map<std::string, Record> second = ReadReport(report2, lines, parsed);
+    EXPECT_TRUE(parsed);
+    ASSERT_EQ(second.size(), expect_->size());
+    for (const auto& [rel, want] : *expect_) {
+        Record& g = second[In() + "/" + rel];
+        EXPECT_EQ(g["status"], want.status == "converted" ? "skipped" : want.status) << rel;
+    }
+    for (const std::string& f : got) {
+        timespec t = MTime(out + "/" + f);
+        EXPECT_TRUE(t.tv_sec == before[f].tv_sec && t.tv_nsec == before[f].tv_nsec) << f;
+    }
+    // An input newer than its output is converted again, and only that one.
+    const std::string touched = In() + "/csv/c100.csv";
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec += 5;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, touched.c_str(), times, 0), 0);
+    const std::string report3 = work.path + "/report3.jsonl";
+    Outcome third = Ssconv({"--resume", "--report", report3, "--out-dir", out + "/csv", In() + "/csv"}, work.path);
+    EXPECT_EQ(third.status, 0) << third.err;
+    std::map<std::string, Record> thirdReport = ReadReport(report3, lines, parsed);
+    long converted = 0;
+    for (auto& [input, rec] : thirdReport) {
+        if (rec["status"] == "converted") {
+            ++converted;
+            EXPECT_EQ(input, touched);
+        } else {
+            EXPECT_EQ(rec["status"], "skipped") << input;
+        }
+    }
+    EXPECT_EQ(converted, 1);
+}
+
+// A worker that needs more memory than allowed ends with its status; the others convert.
+TEST_F(BatchTest, MemoryLimitEndsOnlyTheFileThatExceedsIt) {
+    const std::string big = work.path + "/big.csv";
+    {
+        std::ofstream f(big, std::ios::binary);
+        std::string line;
+        for (int i = 0; i < 20; ++i) line += std::to_string(i * 1000) + ",";
+        line += "end\r\n";
+        for (int i = 0; i < 1500000; ++i) f << line;
+    }
+    const std::string small = work.path + "/small.csv";
+    WriteFile(small, Csv(3));
+    const std::string report = work.path + "/r.jsonl";
+    Outcome r = Ssconv({"--max-memory", "96", "--report", report, "--out-dir", work.path + "/out", big, small}, work.path);
+    EXPECT_EQ(r.status, 7) << r.err;
+    size_t lines = 0;
+    bool parsed = false;
+    std::map<std::string, Record> rep = ReadReport(report, lines, parsed);
+    EXPECT_EQ(rep[big]["status"], "memory") << rep[big]["message"];
+    EXPECT_EQ(rep[small]["status"], "converted") << rep[small]["message"];
+    EXPECT_FALSE(FileExists(work.path + "/out/big.csv"));
+    EXPECT_EQ(Tree(work.path + "/out"), std::vector<std::string>{"small.csv"});
+}
+
+// Inputs from several folders into one output folder: names that meet keep their whole name.
+TEST_F(BatchTest, OutputsThatWouldMeetKeepTheirInputsNames) {
+    WriteFile(work.path + "/a.csv", "1\r\n");
+    Outcome made = Ssconv({"--quiet", "--to", "xlsx", work.path + "/a.csv", work.path + "/a.xlsx"}, work.path);
+    ASSERT_EQ(made.status, 0) << made.err;
+    Outcome r = Ssconv({"--out-dir", work.path + "/out", work.path + "/a.csv", work.path + "/a.xlsx"}, work.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Tree(work.path + "/out"), (std::vector<std::string>{"a.csv", "a.xlsx.csv"}));
+    EXPECT_EQ(ReadFile(work.path + "/out/a.xlsx.csv"), "1\r\n");
+}
+
+TEST_F(BatchTest, StandardInputAndOutputInSingleFileMode) {
+    const std::string csv = In() + "/csv/c100.csv", xml = In() + "/xml/book2.xml";
+    Outcome file = Ssconv({csv, work.path + "/c.csv"}, work.path);
+    ASSERT_EQ(file.status, 0) << file.err;
+    Outcome piped = Ssconv({"-", "-"}, work.path, csv);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, ReadFile(work.path + "/c.csv"));
+    // Content tells the format of standard input.
+    Outcome sheet = Ssconv({"--sheet", "S2", "-", "-"}, work.path, xml);
+    EXPECT_EQ(sheet.status, 0) << sheet.err;
+    EXPECT_EQ(sheet.out.substr(0, sheet.out.find("\r\n")), "row 0 of 2,20.25,2023-03-17");
+    Outcome dump = Ssconv({"--to", "dump", xml, "-"}, work.path);
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("'S2'!A1 LABEL \"row 0 of 2\""), std::string::npos);
+    // Several sheets cannot share one stream unless asked to.
+    Outcome several = Ssconv({xml, "-"}, work.path);
+    EXPECT_NE(several.status, 0);
+    EXPECT_NE(several.err.find("--sheet"), std::string::npos) << several.err;
+    EXPECT_EQ(several.out, "");
+    Outcome xlsx = Ssconv({"--to", "xlsx", csv, "-"}, work.path);
+    EXPECT_EQ(xlsx.status, 5);
+    EXPECT_NE(xlsx.err.find("standard output"), std::string::npos) << xlsx.err;
+    EXPECT_EQ(work.Entries(), std::vector<std::string>{"c.csv"});
+}
+
+TEST_F(BatchTest, UsageErrors) {
+    const std::string csv = In() + "/csv/c100.csv";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{csv, csv, csv}, "--out-dir"},
+        {{"--jobs", "0", "--out-dir", work.path, csv}, "--jobs"},
+        {{"--timeout", "x", "--out-dir", work.path, csv}, "--timeout"},
+        {{"--encoding", "klingon", csv, work.path + "/o.csv"}, "character set"},
+        {{"--delimiter", "ab", csv, work.path + "/o.csv"}, "--delimiter"},
+        {{"--out-dir", work.path, "-"}, "standard input"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Ssconv(c.args, work.path);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
