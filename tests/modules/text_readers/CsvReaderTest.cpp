@@ -31,7 +31,7 @@ struct CsvRead {
     ReadResult result;
 };
 
-TEST(CsvReaderTest, GuessesNumbersLogicalValuesAndLabels) {
+TEST(CsvTest, GuessesNumbersLogicalValuesAndLabels) {
     CsvRead r("a,1,TRUE\r\n\"x,\"\"y\"\"\",2.5,\r\n");
     ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
     ASSERT_EQ(r.workbook.GetWorksheetList()->GetNumOfWorksheets(), 1);
@@ -48,7 +48,7 @@ TEST(CsvReaderTest, GuessesNumbersLogicalValuesAndLabels) {
 }
 
 // Numbers are read without locale; anything that is not wholly a finite decimal number is text.
-TEST(CsvReaderTest, NumbersAreDecimalAndLocaleFree) {
+TEST(CsvTest, NumbersAreDecimalAndLocaleFree) {
     struct Case {
         const char* field;
         bool number;
@@ -73,7 +73,7 @@ TEST(CsvReaderTest, NumbersAreDecimalAndLocaleFree) {
 }
 
 // CRLF, LF and CR end lines alike; a line end inside quotes is part of the field, as a line feed.
-TEST(CsvReaderTest, LineEndsOfEveryKind) {
+TEST(CsvTest, LineEndsOfEveryKind) {
     for (const char* eol : {"\r\n", "\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(eol)));
         std::string e = eol;
@@ -87,7 +87,7 @@ TEST(CsvReaderTest, LineEndsOfEveryKind) {
     }
 }
 
-TEST(CsvReaderTest, DelimiterIsSniffedFromTheFirstLines) {
+TEST(CsvTest, DelimiterIsSniffedFromTheFirstLines) {
     struct Case {
         const char* text;
         const char* name;
@@ -121,7 +121,7 @@ TEST(CsvReaderTest, DelimiterIsSniffedFromTheFirstLines) {
 }
 
 // Byte-order marks choose UTF-8 or UTF-16 of either order; text that is not UTF-8 is windows-1252.
-TEST(CsvReaderTest, EncodingsByByteOrderMark) {
+TEST(CsvTest, EncodingsByByteOrderMark) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -143,7 +143,7 @@ TEST(CsvReaderTest, EncodingsByByteOrderMark) {
     }
 }
 
-TEST(CsvReaderTest, BinaryIsNotCsv) {
+TEST(CsvTest, BinaryIsNotCsv) {
     EXPECT_EQ(RecognizeCsv(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), Recognition::NO);
     EXPECT_EQ(RecognizeCsv(std::string("PK\x03\x04\x14\0\0\0", 8)), Recognition::NO);
     EXPECT_EQ(RecognizeCsv(std::string("\x1f\x8b\x08\0", 4)), Recognition::NO);
@@ -151,7 +151,7 @@ TEST(CsvReaderTest, BinaryIsNotCsv) {
 }
 
 // Quoting errors and empty input are damage, with a message naming the file and the fault.
-TEST(CsvReaderTest, DamagedInput) {
+TEST(CsvTest, DamagedInput) {
     struct Case {
         std::string text;
         const char* message;
@@ -171,7 +171,7 @@ TEST(CsvReaderTest, DamagedInput) {
 }
 
 // Cells past the last column or row of a sheet are left out; the rest is read.
-TEST(CsvReaderTest, CellsBeyondTheSheetAreClipped) {
+TEST(CsvTest, CellsBeyondTheSheetAreClipped) {
     std::string wide;
     for (int i = 0; i < 16390; ++i) wide += "1,";
     wide += "\n";
@@ -190,7 +190,7 @@ TEST(CsvReaderTest, CellsBeyondTheSheetAreClipped) {
 }
 
 // The sheet is named after the file, within what sheet names allow.
-TEST(CsvReaderTest, SheetNamedAfterTheFile) {
+TEST(CsvTest, SheetNamedAfterTheFile) {
     struct Case {
         const char* path;
         const char* sheet;
@@ -209,7 +209,7 @@ TEST(CsvReaderTest, SheetNamedAfterTheFile) {
 }
 
 // A sink that refuses a cell stops the read, and the reader reports the sink's status.
-TEST(CsvReaderTest, SinkRefusalStopsTheRead) {
+TEST(CsvTest, SinkRefusalStopsTheRead) {
     struct Refusing : CollectingSink {
         long Cell(DCell& cell, const DFormatRunList* runs) override {
             if (cells.size() == 2) return SSR_VALUE_OUT_OF_RANGE_ERR;

@@ -33,7 +33,7 @@ const char kTail[] = "</gnm:Sheet></gnm:Sheets></gnm:Workbook>";
 std::string Book(const std::string& sheetBody) { return kHead + sheetBody + kTail; }
 std::string Cells(const std::string& cells) { return Book("<gnm:Cells>" + cells + "</gnm:Cells>"); }
 
-TEST(GnumericReaderTest, HandWrittenSourcePlainAndCompressed) {
+TEST(GnumericTest, HandWrittenSourcePlainAndCompressed) {
     std::string xml = ReadFile(std::string(SSMOD_TEST_DATA) + "/small.gnumeric.xml");
     for (const std::string& bytes : {xml, Gzip(xml)}) {
         EXPECT_EQ(RecognizeGnumeric(bytes), Recognition::CERTAIN);
@@ -46,7 +46,7 @@ TEST(GnumericReaderTest, HandWrittenSourcePlainAndCompressed) {
     }
 }
 
-TEST(GnumericReaderTest, OtherContentIsNotGnumeric) {
+TEST(GnumericTest, OtherContentIsNotGnumeric) {
     const std::string others[] = {
         "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"/>",
         Gzip("just text"),
@@ -57,7 +57,7 @@ TEST(GnumericReaderTest, OtherContentIsNotGnumeric) {
 }
 
 // Cell types, shared expressions, rich text, error values; cells out of order come sorted.
-TEST(GnumericReaderTest, CellKindsInRowOrder) {
+TEST(GnumericTest, CellKindsInRowOrder) {
     Read r(ReadGnumeric,
            Cells("<gnm:Cell Row=\"1\" Col=\"0\" ValueType=\"20\">TRUE</gnm:Cell>"
                  "<gnm:Cell Row=\"0\" Col=\"1\" ValueType=\"50\">#DIV/0!</gnm:Cell>"
@@ -98,7 +98,7 @@ TEST(GnumericReaderTest, CellKindsInRowOrder) {
 }
 
 // Counts and spans a file claims are clipped to the sheet before anything is walked.
-TEST(GnumericReaderTest, HugeIndexesAndSpansAreClipped) {
+TEST(GnumericTest, HugeIndexesAndSpansAreClipped) {
     Read r(ReadGnumeric,
            Book("<gnm:Styles><gnm:StyleRegion startCol=\"0\" startRow=\"0\" endCol=\"4000000000\" "
                 "endRow=\"4000000000\"><gnm:Style Fore=\"10000:0:0\" Back=\"FFFF:0:0\" Shade=\"1\">"
@@ -130,7 +130,7 @@ TEST(GnumericReaderTest, HugeIndexesAndSpansAreClipped) {
 }
 
 // Damage is damage: each case ends with a clear message and no success.
-TEST(GnumericReaderTest, DamagedWorkbooks) {
+TEST(GnumericTest, DamagedWorkbooks) {
     const std::string good = Cells("<gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">1</gnm:Cell>");
     std::string gz = Gzip(good);
     std::string badCrc = gz;
@@ -160,7 +160,7 @@ TEST(GnumericReaderTest, DamagedWorkbooks) {
 }
 
 // A compressed file that inflates past the cap is refused before it is all inflated.
-TEST(GnumericReaderTest, GzipBombPastTheCap) {
+TEST(GnumericTest, GzipBombPastTheCap) {
     std::string big = Book("<gnm:Cells>" + std::string(4 << 20, ' ') + "</gnm:Cells>");
     std::string gz = Gzip(big);
     ASSERT_LT(gz.size(), 64u * 1024);
