@@ -775,7 +775,8 @@ long Styles::CellStyleID(std::string_view name) {
         long id = nextID_++;
         DStyle style;
         style.SetTextAttr(AddTextAttr(text));
-        // Borders: only the sides the chain gives, so equal borders compare equal.
+        // Borders: only the sides the chain gives, so equal borders compare equal; a style
+        // whose sides are all without a line has no border.
         DBorder border;
         DBorderLine* (DBorder::*side[4])() = {&DBorder::GetLeftBorder, &DBorder::GetRightBorder,
                                                &DBorder::GetTopBorder, &DBorder::GetBottomBorder};
@@ -783,7 +784,7 @@ long Styles::CellStyleID(std::string_view name) {
         for (int i = 0; i < 4; ++i) {
             const BorderSide& s = cell.sides[i];
             if (!s.given) continue;
-            anySide = true;
+            anySide = anySide || s.kind != DBorderLine::NONE;
             DBorderLine* line = (border.*side[i])();
             line->SetBorder(s.kind);
             if (s.color != kNoColor && s.kind != DBorderLine::NONE) {
@@ -805,7 +806,8 @@ long Styles::CellStyleID(std::string_view name) {
         attr.SetAlignment(cell.hAlign >= 0 ? cell.hAlign : static_cast<long>(DCellAttr::GENERAL));
         attr.SetVerticalAlignment(cell.vAlign >= 0 ? cell.vAlign : static_cast<long>(DCellAttr::BOTTOM));
         if (cell.wrap > 0) attr.SetWrap();
-        if (cell.lock >= 0) attr.SetLock(cell.lock);
+        // Cells are protected unless their style says otherwise.
+        attr.SetLock(cell.lock >= 0 ? cell.lock : 1);
         if (cell.rotation > 0) attr.SetRotation(cell.rotation);
         if (cell.hasBackground > 0) {
             DColor c;

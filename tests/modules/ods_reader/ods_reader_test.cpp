@@ -202,6 +202,36 @@ TEST_P(LibreOfficeOds, StylesResolve) {
 
 INSTANTIATE_TEST_SUITE_P(Files, LibreOfficeOds, ::testing::Values("basic.fods", "basic.ods"));
 
+// The writing side's round-trip source: named styles over the default, a double border, data
+// styles for thousands and dates, formulas across sheets.
+class LibreOfficeStyles : public LibreOfficeOds {};
+
+TEST_P(LibreOfficeStyles, CellStylesAndDataStylesArrive) {
+    DStyleMgr* mgr = workbook.GetStyleMgr();
+    DTextAttr* head = mgr->GetTextAttrByStyleID(sink.Style("Sales!A1"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->IsBold());
+    ASSERT_NE(head->GetColor(), nullptr);
+    EXPECT_EQ(head->GetColor()->GetStoredRGB(), 0xFF0000UL);
+    DBorder* border = mgr->GetBorderByStyleID(sink.Style("Sales!B1"));
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->GetBottomBorder()->GetBorder(), DBorderLine::DOUBLE);
+    DCellAttr* fill = mgr->GetCellAttrByStyleID(sink.Style("Sales!C1"));
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(fill->GetBGColor(), nullptr);
+    EXPECT_EQ(fill->GetBGColor()->GetStoredRGB(), 0xFFFF00UL);
+    EXPECT_EQ(mgr->GetNumFmtByStyleID(sink.Style("Sales!B2"))->GetNumberFormatA(), "#,##0.00");
+    EXPECT_EQ(mgr->GetNumFmtByStyleID(sink.Style("Sales!C2"))->GetNumberFormatA(), "yyyy-mm-dd");
+    EXPECT_EQ(sink.Number("Sales!C2"), 45352.0);  // 2024-03-01
+    WorkbookFormulaContext ctx(workbook);
+    EXPECT_EQ(sink.Rendered("Summary!A1", ctx), "Sales!B4*2");
+    EXPECT_EQ(sink.Rendered("Summary!B1", ctx), "COUNTA(Sales!A1:A4)");
+    EXPECT_EQ(DStringToUtf8(sink.Formula("Sales!D4")->GetStringValue()), "high");
+    EXPECT_EQ(result.invalidFormulas, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LibreOfficeStyles, ::testing::Values("writer_roundtrip.fods", "writer_roundtrip.ods"));
+
 // --- repeats ------------------------------------------------------------------------------
 
 TEST_F(OdsRead, RepeatedRowsAndColumnsWithContentAreExpandedEmptyOnesSkipped) {
