@@ -564,7 +564,8 @@ ReadResult ReadGnumericLimited(std::string_view data, const ReadOptions& options
             if (data.size() > (1u << 20)) source = sspkg::Prefetch(std::move(source));
         } else {
             if (data.size() > maxInflated) return DamagedRead(options, kKind, "the file is larger than the limit");
-            source = std::make_unique<sspkg::MemorySource>(data);
+            // The tokenizer copies what it is handed into its buffer: the text goes over in pieces.
+            source = std::make_unique<sspkg::MemorySource>(data, 256 * 1024);
         }
         XmlReader xml(*source);
         MapNamespaces(xml);

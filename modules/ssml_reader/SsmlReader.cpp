@@ -34,6 +34,8 @@ using sspkg::XmlReader;
 constexpr char kKind[] = "xls-xml";
 constexpr char kSpreadsheetUri[] = "urn:schemas-microsoft-com:office:spreadsheet";
 constexpr long kMaxSheets = 10000;
+// The tokenizer copies what it is handed into its buffer: the text goes over in pieces.
+constexpr size_t kXmlChunk = 256 * 1024;
 
 void MapNamespaces(XmlReader& x) {
     x.MapNamespace(kSpreadsheetUri, SSML_NS);
@@ -60,10 +62,17 @@ bool DoubleOf(std::string_view v, double& out) {
     return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(out);
 }
 
-// The names of the worksheets in order, from a pass that skips their content.
+// The names of the worksheets in order, from a pass that skips their content. A workbook that
+// cannot hold two worksheets (the word occurs twice at most: one start and one end tag) needs
+// no pass: its formulas can name no sheet that comes later.
 std::vector<std::string> SheetNames(std::string_view data) {
     std::vector<std::string> names;
-    sspkg::MemorySource source(data);
+    int seen = 0;
+    for (size_t at = data.find("Worksheet"); at != std::string_view::npos && seen < 3;
+         at = data.find("Worksheet", at + 9))
+        ++seen;
+    if (seen <= 2) return names;
+    sspkg::MemorySource source(data, kXmlChunk);
     XmlReader x(source);
     MapNamespaces(x);
     if (x.Next() != XmlReader::START) return names;
@@ -209,8 +218,11 @@ private:
     bool Worksheet() {
         const long sheet = sheetNo_++;
         if (sheet >= out_.SheetCount()) {
-            // A worksheet the first pass did not see (it cannot happen in a well-formed file).
-            if (out_.SheetCount() >= kMaxSheets || out_.AddSheet("Sheet" + std::to_string(sheet + 1)) == nullptr) {
+            // A worksheet no first pass announced: named here.
+            const std::string_view* n = SsmlAttr(x_, "Name");
+            std::string name = n != nullptr && !n->empty() ? std::string(n->substr(0, 1024))
+                                                           : "Sheet" + std::to_string(sheet + 1);
+            if (out_.SheetCount() >= kMaxSheets || out_.AddSheet(name) == nullptr) {
                 why_ = "too many worksheets";
                 return false;
             }
@@ -543,7 +555,7 @@ ReadResult ReadSsml(std::string_view data, const ReadOptions& options, DWorkbook
     try {
         if (data.empty()) return DamagedRead(options, kKind, "the file is empty");
         std::vector<std::string> names = SheetNames(data);
-        sspkg::MemorySource source(data);
+        sspkg::MemorySource source(data, kXmlChunk);
         XmlReader xml(source);
         MapNamespaces(xml);
         SsmlWalk walk(xml, workbook, sink, options);
