@@ -39,6 +39,13 @@ namespace {
 constexpr long kRepeatBudget = 1L << 25;
 // Characters of one cell's text, and of one note.
 constexpr size_t kMaxText = 1u << 24;
+// Spaces that text:s elements may add in the whole document (one element claims up to 65536).
+constexpr long kSpaceBudget = 1L << 26;
+
+// What handing over a copy of a cell costs against the repeat budget: long texts count more.
+long Weight(const Document::CellBuf& c) {
+    return 1 + static_cast<long>((c.text.size() + c.note.size() * (c.hasNote ? 1 : 0)) / 16);
+}
 
 // Appends UTF-8 text as UTF-16 units; malformed sequences become U+FFFD.
 void AppendUtf8(std::basic_string<unsigned short>& out, std::string_view s) {
@@ -88,6 +95,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // end of the paragraph and after another blank; text:s, text:tab and text:line-break add theirs.
 struct Collapser {
     std::basic_string<unsigned short>& out;
+    long* spaceBudget;
     bool prevBlank = true;
     bool pending = false;
     void Text(std::string_view s) {
@@ -113,6 +121,11 @@ struct Collapser {
     }
     void Literal(unsigned short c, long count) {
         Flush();
+        if (count > 1) {
+            count = std::min(count, *spaceBudget);
+            if (count < 1) count = 1;
+            *spaceBudget -= count;
+        }
         if (out.size() + static_cast<size_t>(count) < kMaxText) out.append(static_cast<size_t>(count), c);
         prevBlank = true;
     }
@@ -304,7 +317,8 @@ Document::Document(DWorkbook& workbook, ssmod::CellSink& sink)
       styles_(workbook),
       parser_(&names_),
       originDays_(DaysFromCivil(1899, 12, 30)),
-      repeatBudget_(kRepeatBudget) {}
+      repeatBudget_(kRepeatBudget),
+      spaceBudget_(kSpaceBudget) {}
 
 Document::~Document() = default;
 
@@ -580,6 +594,7 @@ bool Document::ReadTable(XmlReader& xml) {
     }
     DPrintData print;
     if (styles_.PageSetup(styleName, print)) worksheet_->SetPrintData(&print);
+    if (Attr(xml, NS_TABLE, "protected") == "true") worksheet_->SetProtection(DWorksheet::PROTECTED);
     row_ = 0;
     maxRow_ = maxCol_ = 0;
     columns_.clear();
@@ -751,7 +766,7 @@ bool Document::ReadRow(XmlReader& xml) {
         for (long r = 0; r < n; ++r) {
             if (r > 0) {
                 long cost = 0;
-                for (size_t i = 0; i < used_; ++i) cost += buffer_[i].repeat;
+                for (size_t i = 0; i < used_; ++i) cost += buffer_[i].repeat * Weight(buffer_[i]);
                 if (cost > repeatBudget_) break;
                 repeatBudget_ -= cost;
             }
@@ -782,7 +797,7 @@ bool Document::ReadAnnotation(XmlReader& xml, CellBuf& cell) {
 }
 
 bool Document::ReadParagraph(XmlReader& xml, std::basic_string<unsigned short>& out, bool runs) {
-    Collapser text{out};
+    Collapser text{out, &spaceBudget_};
     long level = 0;
     // Open spans: the text attribute and start of each (-1 attribute: not a styled span).
     long spanStart[64];
@@ -1059,8 +1074,9 @@ bool Document::EmitRow(long row, long repeat) {
         bool content = c.kind != CellBuf::EMPTY || c.hasNote;
         long n = content ? c.repeat : 1;
         if (content && c.repeat > 1) {
-            if (c.repeat - 1 > repeatBudget_) n = 1 + repeatBudget_;
-            repeatBudget_ -= n - 1;
+            const long w = Weight(c);
+            if ((c.repeat - 1) * w > repeatBudget_) n = 1 + repeatBudget_ / w;
+            repeatBudget_ -= (n - 1) * w;
         }
         for (long k = 0; k < n; ++k) {
             long col = c.col + k;

@@ -115,7 +115,6 @@ public:
         progressData_ = data;
     }
 
-private:
     // One cell of the row being read, kept until the row ends so that repeated rows can be
     // handed over once per repeat. Slots are reused from row to row.
     struct CellBuf {
@@ -134,6 +133,7 @@ private:
         std::unique_ptr<DFormulaCell> formula;
         bool formulaValid = false;
     };
+private:
     struct ColumnRun {
         long start, count;
         long style;   // default cell style ID
@@ -181,6 +181,7 @@ private:
     void (*progress_)(long, void*) = nullptr;
     void* progressData_ = nullptr;
     long repeatBudget_;
+    long spaceBudget_;
 
     // The table being read.
     long sheetCount_ = 0;

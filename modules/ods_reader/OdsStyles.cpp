@@ -338,7 +338,7 @@ bool Styles::ReadStyle(XmlReader& xml, bool common, bool isDefault) {
     if (isDefault) {
         def = &defaultCell_;
         haveDefault_ = true;
-    } else if (styles_[family].size() < 1000000) {
+    } else if (styles_[family].size() < 262144) {
         def = &styles_[family][std::string(name)];
         *def = StyleDef();
     }
@@ -510,7 +510,7 @@ bool Styles::ReadDataStyle(XmlReader& xml, std::string_view kind, bool common) {
     });
     if (!ok) return false;
     if (kind == "text-style" && code.find('@') == std::string::npos) code += '@';
-    if (!name.empty() && dataStyles_.size() < 1000000) dataStyles_[name] = std::move(ds);
+    if (!name.empty() && dataStyles_.size() < 262144) dataStyles_[name] = std::move(ds);
     return true;
 }
 

@@ -638,7 +638,7 @@ TEST_F(OdsRead, NamesPrintRangesPagesSettingsAndProperties) {
         "<text:p><text:date>2024</text:date></text:p></style:region-right></style:header><style:footer>"
         "<text:p>Page <text:page-number>1</text:page-number> of <text:page-count>2</text:page-count></text:p>"
         "</style:footer></style:master-page>";
-    p.tables = Table("First", Row(Float(1) + Float(2)), " table:style-name=\"ta1\" table:print-ranges=\"First.A1:First.B2\"") +
+    p.tables = Table("First", Row(Float(1) + Float(2)), " table:style-name=\"ta1\" table:protected=\"true\" table:print-ranges=\"First.A1:First.B2\"") +
                Table("Second", Row(Cell("table:formula=\"of:=SUM(Total)+Twice\" office:value-type=\"float\" "
                                         "office:value=\"3\""))) +
                "<table:named-expressions><table:named-range table:name=\"Total\" table:base-cell-address=\"$First.$A$1\" "
@@ -717,6 +717,8 @@ TEST_F(OdsRead, NamesPrintRangesPagesSettingsAndProperties) {
         EXPECT_EQ(split->GetActivePane(), DSplitInfo::BOTTOM_RIGHT);
         EXPECT_EQ(split->GetBottomRightPaneCoord()->GetRow(), 2);
         EXPECT_EQ(first->GetTabColor()->GetStoredRGB(), 0xFF0000UL);
+        EXPECT_EQ(first->GetProtection(), DWorksheet::PROTECTED);
+        EXPECT_EQ(wb.GetWorksheetList()->GetWorksheet(1)->GetProtection(), DWorksheet::NOTPROTECTED);
 
         DDocInfo* info = wb.GetDocInfo();
         EXPECT_EQ(DStringToUtf8(info->GetTitle()), "The title");
