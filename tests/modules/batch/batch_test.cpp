@@ -46,9 +46,22 @@ std::string Csv(int n) {
 }
 
 struct Expect {
-    std::string status;  // the report's status
+    std::string status;  // the report's status; "failed" for a damaged file whose kind the
+                         // single-file conversion tells (damaged, or unknown-format when no
+                         // reader recognises what is left of it)
     std::string format;  // the reader's name, for converted files
 };
+
+const char* StatusOfExit(int status) {
+    switch (status) {
+        case 0: return "converted";
+        case 2: return "unreadable";
+        case 3: return "unknown-format";
+        case 4: return "damaged";
+        case 5: return "unwritable";
+        default: return "internal";
+    }
+}
 
 // The generated inputs, shared by the tests of the suite: built once.
 class BatchTest : public ::testing::Test {
@@ -104,11 +117,11 @@ protected:
         std::string gz = ReadFile(in + "/gnumeric/g0.gnumeric");
         WriteFile(in + "/bad/cut.gnumeric", gz.substr(0, gz.size() / 2));
         e["bad/empty.xlsx"] = {"damaged", ""};
-        e["bad/half.xlsx"] = {"damaged", ""};
+        e["bad/half.xlsx"] = {"failed", ""};
         e["bad/text.xlsx"] = {"unknown-format", ""};
         e["bad/quote.csv"] = {"damaged", ""};
         e["bad/cut.xml"] = {"damaged", ""};
-        e["bad/cut.gnumeric"] = {"damaged", ""};
+        e["bad/cut.gnumeric"] = {"failed", ""};
         // A reader that waits for ever: a named pipe that nobody writes.
         mkfifo((in + "/bad/hang.csv").c_str(), 0600);
         e["bad/hang.csv"] = {"timeout", ""};
@@ -157,12 +170,18 @@ TEST_F(BatchTest, ConvertsEveryGoodFileAndReportsEveryBadOneByKind) {
     EXPECT_TRUE(parsed);
     EXPECT_EQ(lines, expect_->size());
     ASSERT_EQ(byInput.size(), expect_->size());
-    std::vector<std::string> expectedTree;
-    for (const auto& [rel, want] : *expect_) {
+    for (auto& [rel, want] : *expect_) {
         SCOPED_TRACE(rel);
         auto it = byInput.find(In() + "/" + rel);
         ASSERT_NE(it, byInput.end());
         Record& got = it->second;
+        if (want.status == "failed") {
+            // The kind and message its conversion on its own gives.
+            Outcome single = Ssconv({In() + "/" + rel, work.path + "/single.csv"}, work.path);
+            want.status = StatusOfExit(single.status);
+            EXPECT_TRUE(want.status == "damaged" || want.status == "unknown-format") << single.err;
+            EXPECT_EQ("ssconv: " + got["message"] + "\n", single.err);
+        }
         EXPECT_EQ(got["status"], want.status) << got["message"];
         EXPECT_GE(std::stod(got["seconds"]), 0.0);
         EXPECT_GT(std::stol(got["peak_memory_kb"]), 0);
