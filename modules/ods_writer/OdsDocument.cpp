@@ -388,7 +388,7 @@ void OdsWriter::WriteAutomaticStyles(sspkg::XmlWriter& xml) {
         xml.Start("style:style");
         xml.Attribute("style:name", "ta" + std::to_string(i + 1));
         xml.Attribute("style:family", "table");
-        xml.Attribute("style:master-page-name", "mp" + std::to_string(i + 1));
+        if (tables_[i].print != nullptr) xml.Attribute("style:master-page-name", "mp" + std::to_string(i + 1));
         xml.Start("style:table-properties");
         xml.Attribute("table:display", "true");
         xml.Attribute("style:writing-mode", "lr-tb");
@@ -405,6 +405,7 @@ void OdsWriter::WritePageStyles(sspkg::XmlWriter& xml, bool automatic) {
     uint64_t dropped = 0;
     for (size_t i = 0; i < tables_.size(); ++i) {
         DPrintData* print = tables_[i].print;
+        if (print == nullptr) continue;  // the default page style serves
         if (automatic) {
             xml.Start("style:page-layout");
             xml.Attribute("style:name", "pm" + std::to_string(i + 1));
@@ -476,6 +477,16 @@ void OdsWriter::WriteCommonStyles(sspkg::XmlWriter& xml) {
     xml.End();
 }
 
+bool OdsWriter::HasMeta() {
+    const DDocInfo* info = workbook_->GetDocInfo();
+    if (info == nullptr) return false;
+    for (const DString& s : {info->GetTitle(), info->GetSubject(), info->GetKeywords(), info->GetDescription(),
+                             info->GetAuthor(), info->GetLastRevisor()}) {
+        if (!ssmod::DStringToUtf8(s).empty()) return true;
+    }
+    return false;
+}
+
 void OdsWriter::WriteMeta(sspkg::XmlWriter& xml) {
     xml.Start("office:meta");
     xml.Start("meta:generator");
@@ -515,17 +526,23 @@ void OdsWriter::WriteSettings(sspkg::XmlWriter& xml, const ssmod::ReadResult& re
     xml.Attribute("config:name", "Tables");
     bool anyGrid = false;
     for (const Table& t : tables_) {
+        DViewInfo* view = t.view;
+        if (view == nullptr) continue;  // LibreOffice's defaults serve
         xml.Start("config:config-item-map-entry");
         xml.Attribute("config:name", t.name);
-        DViewInfo* view = t.view;
         bool grid = true;
-        long zoom = 100;
+        long zoom = -1;
+        long pane = -1;
         long hMode = 0, vMode = 0, hPos = 0, vPos = 0, left = 0, top = 0;
         if (view != nullptr) {
             if (view->GetGrids() == DViewInfo::NO_GRIDS) grid = false;
             if (view->GetZoom() >= 10 && view->GetZoom() <= 400) zoom = view->GetZoom();
             if (view->GetHeadings() == DViewInfo::NO_HEADINGS) explain_.Lost("hidden headings");
             DSplitInfo* split = view->GetSplitInfo();
+            if (split != nullptr && split->GetActivePane() >= DSplitInfo::TOP_LEFT &&
+                split->GetActivePane() <= DSplitInfo::BOTTOM_RIGHT) {
+                pane = split->GetActivePane();
+            }
             if (split != nullptr && split->GetMode() == DSplitInfo::FREEZE) {
                 long cols = std::max(0L, split->GetNumColFromLeft()), rows = std::max(0L, split->GetNumRowsFromTop());
                 if (cols > 0) { hMode = 2; hPos = cols; }
@@ -554,20 +571,25 @@ void OdsWriter::WriteSettings(sspkg::XmlWriter& xml, const ssmod::ReadResult& re
         ConfigItem(xml, "VerticalSplitMode", "short", std::to_string(vMode));
         ConfigItem(xml, "HorizontalSplitPosition", "int", std::to_string(hPos));
         ConfigItem(xml, "VerticalSplitPosition", "int", std::to_string(vPos));
-        ConfigItem(xml, "ActiveSplitRange", "short", std::to_string(vMode != 0 ? (hMode != 0 ? 3 : 2) : (hMode != 0 ? 1 : 2)));
+        if (pane < 0) pane = vMode != 0 ? (hMode != 0 ? 3 : 2) : (hMode != 0 ? 1 : 2);
+        ConfigItem(xml, "ActiveSplitRange", "short", std::to_string(pane));
         ConfigItem(xml, "PositionLeft", "int", "0");
         ConfigItem(xml, "PositionRight", "int", std::to_string(left));
         ConfigItem(xml, "PositionTop", "int", "0");
         ConfigItem(xml, "PositionBottom", "int", std::to_string(top));
-        ConfigItem(xml, "ZoomType", "short", "0");
-        ConfigItem(xml, "ZoomValue", "int", std::to_string(zoom));
+        if (zoom > 0) {
+            ConfigItem(xml, "ZoomType", "short", "0");
+            ConfigItem(xml, "ZoomValue", "int", std::to_string(zoom));
+        }
         ConfigItem(xml, "ShowGrid", "boolean", grid ? "true" : "false");
         xml.End();
     }
     xml.End();
     long active = read.activeSheet;
-    if (options_.oneSheet || active < 0 || active >= static_cast<long>(tables_.size())) active = 0;
-    if (!tables_.empty()) ConfigItem(xml, "ActiveTable", "string", tables_[static_cast<size_t>(active)].name);
+    if (options_.oneSheet && active >= 0) active = 0;
+    if (active >= 0 && active < static_cast<long>(tables_.size())) {
+        ConfigItem(xml, "ActiveTable", "string", tables_[static_cast<size_t>(active)].name);
+    }
     ConfigItem(xml, "ShowGrid", "boolean", anyGrid || tables_.empty() ? "true" : "false");
     xml.End();
     xml.End();
@@ -744,7 +766,12 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
             OdsCellRecord& c = cells[count];
             ++count;
             if (c.kind == OdsCellRecord::FORMULA) {
-                if (options_.oneSheet && !ReplayFormula(c, offset)) c.kind = c.cached;
+                if (!ResolveNames(c.formula)) {
+                    explain_.FormulaRejected("reference to a sheet or named range the output does not have");
+                    c.kind = c.cached;
+                } else if (options_.oneSheet && !ReplayFormula(c, offset)) {
+                    c.kind = c.cached;
+                }
                 if (c.kind == OdsCellRecord::FORMULA) explain_.FormulaWritten();
             }
             return true;
@@ -779,7 +806,7 @@ bool OdsWriter::WriteDocument(sspkg::XmlWriter& xml, const ssmod::ReadResult& re
     Namespaces(xml);
     if (flat) xml.Attribute("office:mimetype", kMime);
     bool ok = true;
-    if (flat || part == 2) WriteMeta(xml);
+    if ((flat && HasMeta()) || part == 2) WriteMeta(xml);
     if (flat || part == 3) WriteSettings(xml, read);
     if (flat || part == 0 || part == 1) styles_->WriteFontFaces(xml);
     if (flat || part == 1) WriteCommonStyles(xml);
@@ -820,6 +847,14 @@ ssmod::WriteError OdsWriter::Commit(DWorkbook& workbook, const ssmod::ReadResult
         DWorksheet* ws = workbook.GetWorksheetList()->GetWorksheet(s);
         std::string source = ws != nullptr ? ssmod::DStringToUtf8(*ws->GetName()) : std::string();
         if (source != sheetNames_[static_cast<size_t>(s)]) explain_.SheetRenamed(source, sheetNames_[static_cast<size_t>(s)]);
+    }
+    rangeNames_.clear();
+    DRangeList* ranges = workbook.GetRangeList();
+    for (long i = 0; i < ranges->GetCount(); ++i) {
+        DRange* r = ranges->GetRange(i);
+        if (r == nullptr || r->GetID() == -1) continue;
+        std::string name = ssmod::DStringToUtf8(r->GetName());
+        if (ValidRangeName(name)) rangeNames_[r->GetID()] = name;
     }
     tables_.clear();
     if (options_.oneSheet && count > 0) {
@@ -871,7 +906,10 @@ ssmod::WriteError OdsWriter::Commit(DWorkbook& workbook, const ssmod::ReadResult
         sspkg::ZipWriter zip;
         ok = zip.Open(tempPath_) && zip.AddStored("mimetype", kMime);
         static const char* const kParts[] = {"content.xml", "styles.xml", "meta.xml", "settings.xml"};
+        // Document properties only when there are some: a reader would create empty ones.
+        bool meta = HasMeta();
         for (int part = 0; ok && part < 4; ++part) {
+            if (part == 2 && !meta) continue;
             ok = zip.Begin(kParts[part]);
             if (ok) {
                 sspkg::XmlWriter xml(zip);
@@ -891,6 +929,7 @@ ssmod::WriteError OdsWriter::Commit(DWorkbook& workbook, const ssmod::ReadResult
             xml.Attribute("manifest:media-type", kMime);
             xml.End();
             for (const char* p : kParts) {
+                if (!meta && std::strcmp(p, "meta.xml") == 0) continue;
                 xml.Start("manifest:file-entry");
                 xml.Attribute("manifest:full-path", p);
                 xml.Attribute("manifest:media-type", "text/xml");

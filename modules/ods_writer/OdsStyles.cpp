@@ -168,9 +168,18 @@ void OdsStyles::Prepare() {
                 {copy.GetBottomBorder(), "fo:border-bottom", "style:border-line-width-bottom"},
             };
             for (const Side& side : sides) {
-                if (!side.line->HasBorder()) continue;
                 long kind = side.line->GetBorder(db);
                 if (kind != side.line->GetBorder()) explain_.BorderFallback(side.line->GetBorder(), kind);
+                if (kind == DBorderLine::NONE) {
+                    // A side given as "no line" is written as such; an absent side is left out.
+                    DBorder probe(*border);
+                    DBorderLine* (DBorder::*get)(void) = side.name[10] == 'l' ? &DBorder::GetLeftBorder
+                                                        : side.name[10] == 'r' ? &DBorder::GetRightBorder
+                                                        : side.name[10] == 't' ? &DBorder::GetTopBorder
+                                                                               : &DBorder::GetBottomBorder;
+                    (probe.*get)();
+                    if (border->IsEqual(&probe)) c.cellProps.push_back({side.name, "none"});
+                }
                 if (kind <= DBorderLine::NONE || kind > DBorderLine::DOUBLE) continue;
                 std::string rgb = colors_.Resolve(side.line->GetColor());
                 if (rgb.empty()) rgb = "#000000";

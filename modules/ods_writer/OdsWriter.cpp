@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "SSStatus.h"
@@ -55,6 +56,18 @@ std::string DirectoryOf(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+// Names formulas are rendered with while the workbook is read: sheets and named ranges may
+// be named (or renamed) later, so each stands as a placeholder filled in on Commit.
+class DeferredNames : public ssmod::FormulaContext {
+public:
+    long FindSheet(std::string_view) const override { return -1; }
+    std::string SheetName(long sheet) const override {
+        return sheet < 0 ? std::string() : "\x01S" + std::to_string(sheet) + "\x02";
+    }
+    long FindName(std::string_view) const override { return -1; }
+    std::string NameOf(long id) const override { return "\x01N" + std::to_string(id) + "\x02"; }
+};
 
 Utf16 Utf16Of(const DString& s) {
     if (s.GetType() == TYPE_UNICODE) {
@@ -166,8 +179,9 @@ bool OdsWriter::RenderFormula(DCell& cell, OdsCellRecord& record) {
         reason = check_->LastReason();
     } else {
         // One-sheet output renders A1 text now and OpenFormula once the offsets are known.
-        ssmod::FormulaRenderer renderer(&Context(), options_.oneSheet ? ssmod::FormulaGrammar::A1
-                                                                      : ssmod::FormulaGrammar::OPENFORMULA);
+        DeferredNames names;
+        ssmod::FormulaRenderer renderer(&names, options_.oneSheet ? ssmod::FormulaGrammar::A1
+                                                                  : ssmod::FormulaGrammar::OPENFORMULA);
         ssmod::FormulaPosition pos;
         pos.sheet = record.sheet;
         pos.row = record.row;
@@ -293,6 +307,36 @@ long OdsWriter::SheetOffset(long sheet) {
     block.SetStart(&start);
     workbook_->ConvertSSDTo2D(&block);
     return block.GetStart()->GetRow();
+}
+
+bool OdsWriter::ResolveNames(std::string& formula) {
+    if (formula.find('\x01') == std::string::npos) return true;
+    std::string out;
+    for (size_t i = 0; i < formula.size(); ++i) {
+        if (formula[i] != '\x01' || i + 1 >= formula.size()) {
+            out += formula[i];
+            continue;
+        }
+        size_t end = formula.find('\x02', i);
+        if (end == std::string::npos) return false;
+        char kind = formula[i + 1];
+        long n = std::atol(formula.substr(i + 2, end - i - 2).c_str());
+        if (kind == 'S') {
+            // Sheet names stand inside quotes: their apostrophes are doubled.
+            if (n < 0 || n >= static_cast<long>(sheetNames_.size())) return false;
+            for (char c : sheetNames_[static_cast<size_t>(n)]) {
+                if (c == '\'') out += '\'';
+                out += c;
+            }
+        } else {
+            auto found = rangeNames_.find(n);
+            if (found == rangeNames_.end()) return false;
+            out += found->second;
+        }
+        i = end;
+    }
+    formula = out;
+    return true;
 }
 
 bool OdsWriter::ReplayFormula(OdsCellRecord& record, long offset) {

@@ -5,6 +5,7 @@
 #ifndef SSMOD_ODS_WRITER_ODSWRITER_H
 #define SSMOD_ODS_WRITER_ODSWRITER_H
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,11 +85,15 @@ private:
     ssmod::TableFormulaContext& Context();
     bool RenderFormula(DCell& cell, OdsCellRecord& record);
     bool ReplayFormula(OdsCellRecord& record, long offset);
+    // Fills the placeholders a formula was rendered with in the final sheet and range names;
+    // false when one names a sheet or range the output does not have.
+    bool ResolveNames(std::string& formula);
     long SheetOffset(long sheet);
     bool WriteDocument(sspkg::XmlWriter& xml, const ssmod::ReadResult& read, bool flat, int part);
     void WriteAutomaticStyles(sspkg::XmlWriter& xml);
     void WritePageStyles(sspkg::XmlWriter& xml, bool automatic);
     void WriteCommonStyles(sspkg::XmlWriter& xml);
+    bool HasMeta();
     void WriteMeta(sspkg::XmlWriter& xml);
     void WriteSettings(sspkg::XmlWriter& xml, const ssmod::ReadResult& read);
     bool WriteBody(sspkg::XmlWriter& xml);
@@ -109,6 +114,7 @@ private:
     std::vector<long> columnWidths_;  // distinct widths in twips, in first-use order
     std::vector<long> rowHeights_;
     std::vector<std::string> sheetNames_;
+    std::map<long, std::string> rangeNames_;  // named ranges written, by ID
     std::vector<Table> tables_;
     std::unique_ptr<OdsColors> colors_;
     std::unique_ptr<OdsStyles> styles_;

@@ -199,6 +199,8 @@ TEST_F(OdsRoundTrip, LibreOfficeReadsValuesAndRecomputesFormulasInPackageAndFlat
 }
 
 TEST_F(OdsRoundTrip, ThePackageStartsWithItsStoredMimetypeAndHoldsTheMarkup) {
+    builder.Book().GetDocInfo()->SetTitle(DString("Quarterly & more"));
+    builder.Book().GetDocInfo()->SetAuthor(DString("A. Writer"));
     std::string out = dir.File("parts.ods");
     Write(out);
     std::string bytes = sstest::ReadFile(out);
@@ -219,6 +221,9 @@ TEST_F(OdsRoundTrip, ThePackageStartsWithItsStoredMimetypeAndHoldsTheMarkup) {
     EXPECT_EQ(std::string::npos, content.find("CTERM"));
     std::string manifest = Part(out, "META-INF/manifest.xml");
     for (const char* p : {"content.xml", "styles.xml", "meta.xml", "settings.xml"}) EXPECT_NE(std::string::npos, manifest.find(p));
+    std::string meta = Part(out, "meta.xml");
+    EXPECT_NE(std::string::npos, meta.find("<dc:title>Quarterly &amp; more</dc:title>")) << meta;
+    EXPECT_NE(std::string::npos, meta.find("<meta:initial-creator>A. Writer</meta:initial-creator>")) << meta;
     // The sheet the file was saved on is the active one.
     EXPECT_NE(std::string::npos, Part(out, "settings.xml").find("\"ActiveTable\" config:type=\"string\">Sums<"));
 }

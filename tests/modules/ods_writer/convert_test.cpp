@@ -1,0 +1,111 @@
+// ssconv writing ods: the reading side's sources (flat ods written by hand, and the xlsx
+// LibreOffice made of them) converted by the ssconv program; LibreOffice's csv of our ods must
+// equal its csv of the input, and ssconv's dump of our ods must equal its dump of the input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "LibreOffice.h"
+
+#if defined(SSCONV_PATH)
+
+namespace {
+
+using sstest::LibreOffice;
+using sstest::TempDir;
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Runs ssconv with `args`; returns its exit status.
+int Ssconv(const std::string& args) {
+    std::string cmd = std::string(SSCONV_PATH) + " --quiet " + args + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A dump with the one difference a round trip must make: a formula the reader could not
+// read is kept as its value.
+std::string Normalised(std::string dump) {
+    const std::string invalid = " FORMULA INVALID -> ";
+    for (size_t at = dump.find(invalid); at != std::string::npos; at = dump.find(invalid, at)) {
+        dump.replace(at, invalid.size(), " NUMBER ");
+    }
+    return dump;
+}
+
+// LibreOffice shows a logical value of a table without column descriptions (as the hand-written
+// sources are) as 1 or 0, and TRUE or FALSE elsewhere: both forms are compared as numbers.
+std::map<std::string, std::string> Logicals(std::map<std::string, std::string> sheets) {
+    for (auto& s : sheets) {
+        for (const auto& w : {std::make_pair(std::string("TRUE"), std::string("1")), std::make_pair(std::string("FALSE"), std::string("0"))}) {
+            for (size_t at = s.second.find(w.first); at != std::string::npos; at = s.second.find(w.first, at)) {
+                s.second.replace(at, w.first.size(), w.second);
+            }
+        }
+    }
+    return sheets;
+}
+
+const char* const kSources[] = {"basic", "writer_roundtrip", "writer_three_sheets"};
+
+TEST(SsconvToOds, LibreOfficeSeesTheSameSheetsAndTheDumpKeepsTheModel) {
+    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
+    TempDir dir;
+    for (const char* name : kSources) {
+        SCOPED_TRACE(name);
+        std::string source = std::string(TEST_DATA_DIR) + "/" + name + ".fods";
+        std::string out = dir.File(std::string(name) + ".ods");
+        ASSERT_EQ(0, Ssconv("'" + source + "' '" + out + "'"));
+        ASSERT_EQ(0, Ssconv("'" + source + "' '" + dir.File(std::string(name) + ".src.txt") + "'"));
+        ASSERT_EQ(0, Ssconv("'" + out + "' '" + dir.File(std::string(name) + ".ods.txt") + "'"));
+        std::string expected = Normalised(sstest::ReadFile(dir.File(std::string(name) + ".src.txt")));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(expected, sstest::ReadFile(dir.File(std::string(name) + ".ods.txt")));
+    }
+    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    LibreOffice office;
+    for (const char* name : kSources) {
+        SCOPED_TRACE(name);
+        std::map<std::string, std::string> source = office.SheetsAsCsv(std::string(TEST_DATA_DIR) + "/" + name + ".fods");
+        ASSERT_FALSE(source.empty());
+        EXPECT_EQ(Logicals(source), Logicals(office.SheetsAsCsv(dir.File(std::string(name) + ".ods"))));
+    }
+}
+
+TEST(SsconvToOds, XlsxInputGivesTheSameSheets) {
+    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
+    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TempDir dir;
+    LibreOffice office;
+    for (const char* name : kSources) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(office.Convert(std::string(TEST_DATA_DIR) + "/" + name + ".fods", "xlsx", dir.Path()));
+        std::string xlsx = dir.File(std::string(name) + ".xlsx");
+        std::string out = dir.File(std::string(name) + ".ods");
+        ASSERT_EQ(0, Ssconv("'" + xlsx + "' '" + out + "'"));
+        std::map<std::string, std::string> source = office.SheetsAsCsv(xlsx);
+        ASSERT_FALSE(source.empty());
+        EXPECT_EQ(source, office.SheetsAsCsv(out));
+    }
+}
+
+TEST(SsconvToOds, AnUnwritableOutputFailsAndLeavesNothing) {
+    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
+    TempDir dir;
+    std::string source = std::string(TEST_DATA_DIR) + "/basic.fods";
+    EXPECT_NE(0, Ssconv("'" + source + "' '" + dir.File("missing/out.ods") + "'"));
+    EXPECT_TRUE(dir.List().empty());
+}
+
+}  // namespace
+
+#endif
