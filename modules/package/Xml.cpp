@@ -79,6 +79,32 @@ inline size_t FindSeq(const char* p, size_t n, size_t from, std::string_view pat
     return std::string_view::npos;
 }
 
+// Names kept while their elements are open: appended and cut back without reallocating once
+// grown.
+struct TextStack {
+    std::vector<char> bytes;
+    size_t size = 0;
+    const char* data() const { return bytes.data(); }
+    void append(const char* p, size_t n) {
+        if (size + n > bytes.size()) bytes.resize(std::max<size_t>(size + n, bytes.size() * 2 + 64));
+        if (n) std::memcpy(bytes.data() + size, p, n);
+        size += n;
+    }
+    void resize(size_t n) { size = n; }
+};
+
+// Newlines in [p, e), fast where they are few.
+uint64_t CountLines(const char* p, const char* e) {
+    uint64_t n = 0;
+    while (p < e) {
+        const void* hit = std::memchr(p, '\n', static_cast<size_t>(e - p));
+        if (!hit) break;
+        ++n;
+        p = static_cast<const char*>(hit) + 1;
+    }
+    return n;
+}
+
 }  // namespace
 
 struct XmlReader::Impl {
@@ -123,9 +149,9 @@ struct XmlReader::Impl {
     Event last = DONE;
 
     std::vector<Open> stack;
-    std::string stackText;
+    TextStack stackText;
     std::vector<Binding> bindings;
-    std::string bindText;
+    TextStack bindText;
     std::unordered_map<std::string, uint32_t> uris;
     uint32_t xmlId = kUnknownNamespace;
     std::vector<RawAttr> raw;
@@ -158,7 +184,7 @@ struct XmlReader::Impl {
             break;
         }
         if (tok > 0) {
-            lineBase += static_cast<uint64_t>(std::count(buf.data(), buf.data() + tok, '\n'));
+            lineBase += CountLines(buf.data(), buf.data() + tok);
             std::memmove(buf.data(), buf.data() + tok, end - tok);
             end -= tok;
             pos -= tok;
@@ -182,7 +208,7 @@ struct XmlReader::Impl {
 
     uint64_t LineAt(size_t at) const {
         if (at > end) at = end;
-        return lineBase + static_cast<uint64_t>(std::count(buf.data(), buf.data() + at, '\n'));
+        return lineBase + CountLines(buf.data(), buf.data() + at);
     }
 
     Event Fail(const std::string& why, size_t at) {
@@ -484,6 +510,11 @@ struct XmlReader::Impl {
             complex = true;
         }
         // The run is [tok, tok + off).
+        if (off > lim.maxToken) {
+            Fail("a tag or a run of text is longer than " + std::to_string(lim.maxToken) + " bytes",
+                 tok);
+            return RUN_ERROR;
+        }
         char* d = buf.data() + tok;
         pos = tok + off;
         if (state != ROOT) {
@@ -573,75 +604,127 @@ struct XmlReader::Impl {
         }
     }
 
-    Event StartTag() {
-        if (state == EPILOG) return Fail("content after the root element", tok);
-        size_t gt = 0;
-        if (!TagEnd(gt)) return FailOr("the document ends inside a start tag", tok);
-        char* d = buf.data() + tok;
+    enum Parse { PARSED, MORE, BAD };
+
+    // Reads the start tag at `d` (its '<') within [d, e) into `raw`: PARSED with the offset of
+    // its '>' in `gt`, MORE when [d, e) ends first, BAD with the reason in `why`.
+    Parse ParseStart(char* d, const char* e, size_t& gt, size_t& qLen, bool& empty, std::string& why) {
+        const bool* stop = kTables.nameStop;
         const char* p = d + 1;
-        const char* e = d + gt;
-        auto stop = [](char c) { return kTables.nameStop[static_cast<unsigned char>(c)]; };
         const char* q0 = p;
-        while (p < e && !stop(*p)) ++p;
-        if (p == q0) return Fail("malformed start tag", tok);
-        size_t qLen = static_cast<size_t>(p - q0);
+        while (p < e && !stop[static_cast<unsigned char>(*p)]) ++p;
+        if (p == e) return MORE;
+        if (p == q0) {
+            why = "malformed start tag";
+            return BAD;
+        }
+        qLen = static_cast<size_t>(p - q0);
         raw.clear();
-        bool empty = false;
+        empty = false;
         for (;;) {
             const char* s = p;
             while (p < e && IsSpace(*p)) ++p;
-            if (p == e) break;
+            if (p == e) return MORE;
+            if (*p == '>') break;
             if (*p == '/') {
-                if (p + 1 != e) return Fail("malformed start tag <" + std::string(q0, qLen) + ">", tok);
+                if (p + 1 == e) return MORE;
+                if (p[1] != '>') {
+                    why = "malformed start tag <" + std::string(q0, qLen) + ">";
+                    return BAD;
+                }
                 empty = true;
+                ++p;
                 break;
             }
-            if (p == s)
-                return Fail("malformed start tag <" + std::string(q0, qLen) +
-                                "> (attributes must be separated by white space)",
-                            tok);
+            if (p == s) {
+                why = "malformed start tag <" + std::string(q0, qLen) +
+                      "> (attributes must be separated by white space)";
+                return BAD;
+            }
             const char* a0 = p;
-            while (p < e && !stop(*p)) ++p;
-            if (p == a0) return Fail("malformed attribute in <" + std::string(q0, qLen) + ">", tok);
+            const char* colon = nullptr;
+            while (p < e && !stop[static_cast<unsigned char>(*p)]) {
+                if (*p == ':' && !colon) colon = p;
+                ++p;
+            }
+            if (p == e) return MORE;
+            if (p == a0) {
+                why = "malformed attribute in <" + std::string(q0, qLen) + ">";
+                return BAD;
+            }
             size_t aLen = static_cast<size_t>(p - a0);
             while (p < e && IsSpace(*p)) ++p;
-            if (p == e || *p != '=')
-                return Fail("attribute '" + std::string(a0, aLen) + "' has no value", tok);
+            if (p == e) return MORE;
+            if (*p != '=') {
+                why = "attribute '" + std::string(a0, aLen) + "' has no value";
+                return BAD;
+            }
             ++p;
             while (p < e && IsSpace(*p)) ++p;
-            if (p == e || (*p != '"' && *p != '\''))
-                return Fail("the value of attribute '" + std::string(a0, aLen) + "' is not quoted", tok);
+            if (p == e) return MORE;
+            if (*p != '"' && *p != '\'') {
+                why = "the value of attribute '" + std::string(a0, aLen) + "' is not quoted";
+                return BAD;
+            }
             char quote = *p++;
             const char* v0 = p;
             bool complex = false;
             while (p < e && *p != quote) {
-                if (kTables.attrSpecial[static_cast<unsigned char>(*p)]) complex = true;
+                complex |= kTables.attrSpecial[static_cast<unsigned char>(*p)];
                 ++p;
             }
-            if (p == e) return Fail("the value of attribute '" + std::string(a0, aLen) + "' is not closed", tok);
-            if (raw.size() >= lim.maxAttributes)
-                return Fail("an element has more than " + std::to_string(lim.maxAttributes) +
-                                " attributes",
-                            tok);
-            RawAttr a;
+            if (p == e) return MORE;
+            if (raw.size() >= lim.maxAttributes) {
+                why = "an element has more than " + std::to_string(lim.maxAttributes) + " attributes";
+                return BAD;
+            }
+            raw.emplace_back();
+            RawAttr& a = raw.back();
             a.q = static_cast<uint32_t>(a0 - d);
             a.qLen = static_cast<uint32_t>(aLen);
-            const void* colon = std::memchr(a0, ':', aLen);
-            a.colon = colon ? static_cast<uint32_t>(static_cast<const char*>(colon) - a0) : 0;
+            a.colon = colon ? static_cast<uint32_t>(colon - a0) : 0;
             a.v = static_cast<uint32_t>(v0 - d);
             a.vLen = static_cast<uint32_t>(p - v0);
             a.complex = complex;
-            a.decl = (aLen == 5 && std::memcmp(a0, "xmlns", 5) == 0) ||
-                     (aLen > 6 && std::memcmp(a0, "xmlns:", 6) == 0);
-            raw.push_back(a);
+            a.decl = a0[0] == 'x' && ((aLen == 5 && std::memcmp(a0, "xmlns", 5) == 0) ||
+                                      (aLen > 6 && std::memcmp(a0, "xmlns:", 6) == 0));
             ++p;  // the closing quote
         }
+        gt = static_cast<size_t>(p - d);
+        return PARSED;
+    }
+
+    Event StartTag() {
+        if (state == EPILOG) return Fail("content after the root element", tok);
+        size_t gt = 0, qLen = 0;
+        bool empty = false;
+        std::string& why = scratch;
+        Parse res = ParseStart(buf.data() + tok, buf.data() + end, gt, qLen, empty, why);
+        if (res == MORE) {
+            // The tag goes on past the bytes at hand: find its end, then read it whole.
+            size_t close = 0;
+            if (!TagEnd(close)) {
+                if (state == FAILED) return ERROR;
+                res = ParseStart(buf.data() + tok, buf.data() + end, gt, qLen, empty, why);
+                return Fail(res == BAD ? why : "the document ends inside a start tag", tok);
+            }
+            res = ParseStart(buf.data() + tok, buf.data() + tok + close + 1, gt, qLen, empty, why);
+            if (res == MORE) return Fail("malformed start tag", tok);
+        }
+        if (res == BAD) return Fail(why, tok);
+        if (gt > lim.maxToken)
+            return Fail("a tag or a run of text is longer than " + std::to_string(lim.maxToken) +
+                            " bytes",
+                        tok);
+        char* d = buf.data() + tok;
+        const char* q0 = d + 1;
         if (stack.size() >= lim.maxDepth)
             return Fail("elements are nested deeper than " + std::to_string(lim.maxDepth), tok);
         // Well-formed: no attribute twice.
         if (raw.size() > 1) {
             auto same = [d](const RawAttr& a, const RawAttr& b) {
-                return a.qLen == b.qLen && std::memcmp(d + a.q, d + b.q, a.qLen) == 0;
+                return a.qLen == b.qLen && d[a.q] == d[b.q] &&
+                       std::memcmp(d + a.q, d + b.q, a.qLen) == 0;
             };
             bool dup = false;
             if (raw.size() <= 16) {
@@ -663,7 +746,7 @@ struct XmlReader::Impl {
         }
         // Namespace declarations first: they hold for the element's own name and attributes.
         uint32_t bindMark = static_cast<uint32_t>(bindings.size());
-        uint32_t bindTextMark = static_cast<uint32_t>(bindText.size());
+        uint32_t bindTextMark = static_cast<uint32_t>(bindText.size);
         for (RawAttr& a : raw) {
             if (!a.decl) continue;
             if (a.complex) {
@@ -679,7 +762,7 @@ struct XmlReader::Impl {
             if (prefix == "xmlns")
                 return Fail("the prefix 'xmlns' cannot be declared", tok);
             Binding b;
-            b.off = static_cast<uint32_t>(bindText.size());
+            b.off = static_cast<uint32_t>(bindText.size);
             b.len = static_cast<uint32_t>(prefix.size());
             b.id = UriId(uri);
             bindText.append(prefix.data(), prefix.size());
@@ -687,8 +770,13 @@ struct XmlReader::Impl {
         }
         // The element's name.
         std::string_view qname(q0, qLen);
-        const void* colon = std::memchr(q0, ':', qLen);
-        size_t localOff = colon ? static_cast<size_t>(static_cast<const char*>(colon) - q0) + 1 : 0;
+        const char* colon = nullptr;
+        for (size_t i = 0; i < qLen; ++i)
+            if (q0[i] == ':') {
+                colon = q0 + i;
+                break;
+            }
+        size_t localOff = colon ? static_cast<size_t>(colon - q0) + 1 : 0;
         if (colon && (localOff == 1 || localOff == qLen))
             return Fail("malformed element name <" + std::string(qname) + ">", tok);
         uint32_t ns = kNoNamespace;
@@ -720,21 +808,21 @@ struct XmlReader::Impl {
                 if (len == std::string_view::npos) return ERROR;
                 a.vLen = static_cast<uint32_t>(len);
             }
-            XmlAttribute x;
+            r.attributes_.emplace_back();
+            XmlAttribute& x = r.attributes_.back();
             x.ns = ans;
             x.name = local;
             x.value = std::string_view(d + a.v, a.vLen);
-            r.attributes_.push_back(x);
         }
-        Open o;
-        o.qOff = static_cast<uint32_t>(stackText.size());
+        stack.emplace_back();  // filled in place: no copy of a half-written record
+        Open& o = stack.back();
+        o.qOff = static_cast<uint32_t>(stackText.size);
         o.qLen = static_cast<uint32_t>(qLen);
         o.localOff = static_cast<uint32_t>(localOff);
         o.ns = ns;
         o.bindMark = bindMark;
         o.bindTextMark = bindTextMark;
         stackText.append(q0, qLen);
-        stack.push_back(o);
         state = ROOT;
         r.ns_ = ns;
         r.name_ = qname.substr(localOff);
