@@ -77,10 +77,14 @@ struct XlsBook {
     long activeSheet = -1;
     long cells = 0;
     long invalidFormulas = 0;
+    long outOfOrder = 0;  // cells left out because they came again or out of row order
+    long orderSheet = -1;
+    uint64_t lastKey = 0;
     void (*progress)(long, void*) = nullptr;
     void* progressData = nullptr;
 
     // Hands a cell to the sink, counting it; throws XlsSinkStop when the sink refuses.
+    // A cell at or before the last one of its sheet is left out.
     void Deliver(DCell& cell, const DFormatRunList* runs);
 };
 

@@ -113,6 +113,16 @@ DSSDimension BlockOf(const Block& b) {
 }  // namespace
 
 void XlsBook::Deliver(DCell& cell, const DFormatRunList* runs) {
+    // Files store cells in row order; a cell that comes again or out of order is left out, so
+    // that the sink sees every sheet in row order.
+    const DCoord* at = cell.GetCellLocation();
+    uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(at->GetRow())) << 32) | static_cast<uint32_t>(at->GetColumn());
+    if (at->GetSheet() == orderSheet && key <= lastKey) {
+        ++outOfOrder;
+        return;
+    }
+    orderSheet = at->GetSheet();
+    lastKey = key;
     long st = sink.Cell(cell, runs);
     if (SSIsError(st)) throw XlsSinkStop{st};
     ++cells;
@@ -332,6 +342,10 @@ ReadError ReadXlsGlobals(XlsBook& book, std::string_view stream, size_t offset, 
     }
     if (!sawEof) {
         why = "the workbook globals end without their end record";
+        return ReadError::DAMAGED;
+    }
+    if (book.sheets.empty()) {
+        why = "the workbook lists no sheets";
         return ReadError::DAMAGED;
     }
     book.styles.Build();

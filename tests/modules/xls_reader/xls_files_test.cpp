@@ -20,6 +20,9 @@
 #ifdef SSMOD_HAVE_XLSX_READER
 #include "orcus_reader/SpreadsheetReader.h"
 #endif
+#ifdef SSMOD_SSCONV
+#include "LibreOffice.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,40 @@ TEST_P(ProducerFileTest, InternationalTextNotesAndDates) {
     EXPECT_EQ(DStringToUtf8(noted->GetNote()->GetNoteText()), "Anmerkung: prüfen");
     EXPECT_EQ(sink().Number("Texte!B3"), 12.5);
 }
+
+#ifdef SSMOD_SSCONV
+// The file converted to xlsx by ssconv, then recalculated by LibreOffice: the same values as
+// LibreOffice's own recalculated reading of the xls.
+TEST_P(ProducerFileTest, ConvertedToXlsxRecalculatesToTheSameValues) {
+    std::string path = ProducerPath(GetParam(), "basic.xls");
+    if (!FileExists(path)) GTEST_SKIP() << GetParam().what << " did not write basic.xls";
+    if (!sstest::LibreOffice::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+    sstest::TempDir dir;
+    std::string xlsx = dir.File("basic.xlsx");
+    std::string cmd = std::string(SSMOD_SSCONV) + " --quiet '" + path + "' '" + xlsx + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    sstest::LibreOffice lo;
+    std::map<std::string, std::string> converted = lo.SheetsAsCsv(xlsx, false);
+    std::map<std::string, std::string> original = lo.SheetsAsCsv(path, false);
+    ASSERT_TRUE(converted.count("Data")) << "LibreOffice read no Data sheet from " << xlsx;
+    ASSERT_TRUE(original.count("Data"));
+    // LibreOffice writes the logical values of xls as 1 and 0, those of xlsx as TRUE and FALSE.
+    auto logicalAsNumber = [](std::string csv) {
+        for (const char* word : {"TRUE", "FALSE"}) {
+            std::string w(word);
+            for (size_t at = csv.find(w); at != std::string::npos; at = csv.find(w, at + 1)) {
+                bool starts = at == 0 || csv[at - 1] == ',' || csv[at - 1] == '\n';
+                size_t end = at + w.size();
+                bool ends = end == csv.size() || csv[end] == ',' || csv[end] == '\n';
+                if (starts && ends) csv.replace(at, w.size(), w == "TRUE" ? "1" : "0");
+            }
+        }
+        return csv;
+    };
+    EXPECT_EQ(logicalAsNumber(converted["Data"]), logicalAsNumber(original["Data"]));
+    EXPECT_EQ(logicalAsNumber(converted["Other"]), logicalAsNumber(original["Other"]));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Producers, ProducerFileTest, ::testing::ValuesIn(kProducers),
                          [](const ::testing::TestParamInfo<Producer>& info) { return std::string(info.param.folder); });
