@@ -32,17 +32,17 @@ bool SharedStrings::Read(sspkg::ByteSource& part, StyleSheet* styles, std::strin
             return false;
         }
         if (e != sspkg::XmlReader::START || !Is(xml, NS_MAIN, "si")) continue;
-        if (starts_.size() >= maxStrings) {
+        if (strings_.size() >= maxStrings) {
             if (!xml.Skip()) break;
             continue;
         }
         text.clear();
         std::unique_ptr<DFormatRunList> runs;
         if (!rich.Read(xml, text, runs)) break;
-        starts_.push_back(pool_.size());
-        pool_.append(text);
-        pool_.push_back(0);
-        if (runs) runs_[starts_.size() - 1] = std::move(runs);
+        text.push_back(0);
+        strings_.emplace_back();
+        strings_.back().SetWideString(text.data(), TYPE_UNICODE);
+        if (runs) runs_[strings_.size() - 1] = std::move(runs);
     }
     why = xml.Error().empty() ? "the shared strings end early" : xml.Error();
     return false;

@@ -1,8 +1,9 @@
-// The shared-string table of an xlsx workbook, kept as one pool of UTF-16 text so that the
-// strings cost no allocation each; rich-text runs are kept for the strings that have them.
+// The shared-string table of an xlsx workbook, each string kept as the model's string so that
+// a cell takes it without converting; rich-text runs are kept for the strings that have them.
 #ifndef SSMOD_XLSX_READER_SHAREDSTRINGS_H
 #define SSMOD_XLSX_READER_SHAREDSTRINGS_H
 
+#include "foundation/DString.h"
 #include "package/Source.h"
 #include "xlsx_reader/XlsxText.h"
 
@@ -25,15 +26,14 @@ public:
     // Reads the shared-strings part; false with the reason in `why` when it is not well formed.
     // At most `maxStrings` are kept (each string needs at least a few bytes of its part).
     bool Read(sspkg::ByteSource& part, StyleSheet* styles, std::string& why, size_t maxStrings = 1u << 28);
-    size_t Count() const { return starts_.size(); }
-    // The text of string `i` (< Count()), terminated by a 0 unit.
-    const unsigned short* Text(size_t i) const { return pool_.data() + starts_[i]; }
+    size_t Count() const { return strings_.size(); }
+    // String `i` (< Count()).
+    const DString& String(size_t i) const { return strings_[i]; }
     // The runs of string `i`, or null when it is plain text.
     const DFormatRunList* Runs(size_t i) const;
 
 private:
-    Units pool_;
-    std::vector<size_t> starts_;
+    std::vector<DString> strings_;
     std::unordered_map<size_t, std::unique_ptr<DFormatRunList>> runs_;
 };
 

@@ -352,6 +352,10 @@ bool SheetPart::EmitNotesBefore(long row, long col) {
 }
 
 bool SheetPart::Deliver(DCell& cell, long row, long col, const DFormatRunList* runs) {
+    // Cells reach the sink in row order: one that goes back (or repeats a place) is left out.
+    if (row < lastRow_ || (row == lastRow_ && col <= lastDeliveredCol_)) return true;
+    lastRow_ = row;
+    lastDeliveredCol_ = col;
     DCoord where;
     where.SetSheet(sheet_);
     where.SetColumn(col);
@@ -410,8 +414,7 @@ bool SheetPart::EndCell() {
             if (!hasValue_ || !ParseLong(value_, 0, 0x7FFFFFFF, index)) break;
             // An index past the table leaves the cell out.
             if (static_cast<size_t>(index) >= ctx_.strings.Count()) return true;
-            labelText_.SetWideString(ctx_.strings.Text(static_cast<size_t>(index)), TYPE_UNICODE);
-            label_.SetLabel(&labelText_);
+            label_.SetLabel(&ctx_.strings.String(static_cast<size_t>(index)));
             label_.SetStyle(style_);
             return Deliver(label_, row, col, ctx_.strings.Runs(static_cast<size_t>(index)));
         }
@@ -479,10 +482,10 @@ bool SheetPart::EmitFormula(long row, long col) {
             break;
         case T_SHARED: {
             long index = 0;
-            DString s;
             if (hasValue_ && ParseLong(value_, 0, 0x7FFFFFFF, index) && static_cast<size_t>(index) < ctx_.strings.Count())
-                s.SetWideString(ctx_.strings.Text(static_cast<size_t>(index)), TYPE_UNICODE);
-            cell.SetValue(s);
+                cell.SetValue(ctx_.strings.String(static_cast<size_t>(index)));
+            else
+                cell.SetValue(DString());
             break;
         }
         case T_BOOL:

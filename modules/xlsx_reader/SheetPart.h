@@ -94,6 +94,7 @@ private:
     // Shared formulas by index: the tokens read at the anchor cell.
     std::unordered_map<long, std::unique_ptr<DFormulaStream>> shared_;
     long maxRow_ = 0, maxCol_ = 0;
+    long lastRow_ = -1, lastDeliveredCol_ = -1;  // the place of the last cell delivered
 };
 
 }  // namespace xlsx
