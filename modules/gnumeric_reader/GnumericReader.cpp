@@ -13,6 +13,7 @@
 #include "model/DWorksheetList.h"
 #include "package/Source.h"
 #include "package/Xml.h"
+#include "reader_common/DateSerial.h"
 #include "reader_common/SheetDelivery.h"
 #include "reader_common/StyleBuilder.h"
 #include "settings/DDocInfo.h"
@@ -154,6 +155,17 @@ private:
         if (n == "Names") return Names(true);
         if (n == "Sheets") {
             return Children([&] { return x_.Name() == "Sheet" ? Sheet() : x_.Skip(); });
+        }
+        // Serials counted from 1904: the element, or the attribute of the calculation settings.
+        if (n == "DateConvention") {
+            if (!Text(text_)) return false;
+            if (text_.find("1904") != std::string::npos) date1904_ = true;
+            return true;
+        }
+        if (n == "Calculation") {
+            const std::string_view* conv = Attr(x_, "DateConvention");
+            if (conv != nullptr && conv->find("1904") != std::string_view::npos) date1904_ = true;
+            return x_.Skip();
         }
         if (n == "UIData") {
             long tab = -1;
@@ -434,7 +446,12 @@ private:
             long style = regions_.StyleAt(c.row, c.col);
             bool ok = true;
             switch (c.kind) {
-                case CellRecord::NUMBER: ok = out_.Number(index, c.row, c.col, style, c.number); break;
+                case CellRecord::NUMBER: {
+                    // The model counts dates from 1899-12-30.
+                    double v = date1904_ && styles_.IsDate(style) ? c.number + kDays1904To1900 : c.number;
+                    ok = out_.Number(index, c.row, c.col, style, v);
+                    break;
+                }
                 case CellRecord::LOGICAL: ok = out_.Logical(index, c.row, c.col, style, c.number != 0); break;
                 case CellRecord::ERROR:
                     ok = out_.Error(index, c.row, c.col, style, ArenaText(c.text, c.textLen));
@@ -514,6 +531,7 @@ private:
     std::string why_;
     std::string text_;
     bool metaSet_[6] = {};
+    bool date1904_ = false;
     long sheetNo_ = 0;
     // The sheet being read.
     std::vector<CellRecord> cells_;

@@ -187,8 +187,13 @@ long GnumericStyleTable::IdOf(const StyleSpec& s) {
     long id = static_cast<long>(fonts_.size());
     builder_.Add(s, id);
     fonts_.push_back(s.font);
+    dates_.push_back(IsDateCode(s.numFmt));
     ids_.emplace(std::move(key), id);
     return id;
+}
+
+bool GnumericStyleTable::IsDate(long id) const {
+    return id >= 0 && id < static_cast<long>(dates_.size()) && dates_[static_cast<size_t>(id)];
 }
 
 const FontSpec* GnumericStyleTable::FontOf(long id) const {

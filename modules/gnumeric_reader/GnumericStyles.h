@@ -29,11 +29,14 @@ public:
     long IdOf(const StyleSpec& spec);
     // The font of a style ID (the base of its cells' rich text).
     const FontSpec* FontOf(long id) const;
+    // Whether the style's number format shows a date or time.
+    bool IsDate(long id) const;
 
 private:
     StyleBuilder& builder_;
     std::map<std::string, long> ids_;
     std::vector<FontSpec> fonts_;
+    std::vector<bool> dates_;
 };
 
 // The style regions of one sheet (clipped to the sheet), answering "which style holds this

@@ -32,6 +32,13 @@ unsigned long ParseHexColor(std::string_view t) {
     return v;
 }
 
+bool IsDateCode(const std::string& code) {
+    if (code.empty()) return false;
+    DNumFmt fmt;
+    fmt.SetNumberFormat(LibraryFormatCode(code));
+    return fmt.IsDateFormat();
+}
+
 long StyleBuilder::FontIndex(const std::string& name) {
     DStyleMgr* mgr = workbook_.GetStyleMgr();
     DFont font;

@@ -155,6 +155,11 @@ private:
         if (n == "DocumentProperties") return Properties();
         if (n == "ExcelWorkbook") {
             return Children([&] {
+                // Serials counted from 1904 (dates written as such stay what they are).
+                if (x_.Name() == "Date1904") {
+                    date1904_ = true;
+                    return x_.Skip();
+                }
                 if (x_.Name() != "ActiveSheet") return x_.Skip();
                 if (!Text(text_)) return false;
                 long sheet = -1;
@@ -376,6 +381,7 @@ private:
                     result.text = text_;
                 }
             }
+            if (result.kind == FormulaResult::NUMBER && type == "Number") result.number = Serial(result.number, style);
             std::string_view f = formula_;
             FormulaGrammar grammar = GrammarOf(f);
             return out_.Formula(sheet, row, col, style, f, grammar, nullptr, result);
@@ -383,7 +389,7 @@ private:
         if (!haveData) return true;
         double number = 0;
         if (type == "Number") {
-            if (DoubleOf(text_, number)) return out_.Number(sheet, row, col, style, number);
+            if (DoubleOf(text_, number)) return out_.Number(sheet, row, col, style, Serial(number, style));
         } else if (type == "Boolean") {
             return out_.Logical(sheet, row, col, style, text_ == "1" || text_ == "TRUE" || text_ == "true");
         } else if (type == "Error") {
@@ -401,6 +407,11 @@ private:
             return out_.Label(sheet, row, col, style, text_, &runs);
         }
         return out_.Label(sheet, row, col, style, text_, nullptr);
+    }
+
+    // A number as the model keeps it: a date of the 1904 system counted from 1899-12-30.
+    double Serial(double v, long style) const {
+        return date1904_ && styles_.IsDate(style) ? v + kDays1904To1900 : v;
     }
 
     // UTF-16 units of UTF-8 text.
@@ -534,6 +545,7 @@ private:
     std::vector<FontSpec> fontStack_;
     std::vector<long> columnStyles_;
     bool rich_ = false;
+    bool date1904_ = false;
     long sheetNo_ = 0;
 };
 

@@ -207,6 +207,11 @@ long SsmlStyles::IdOf(std::string_view id) const {
     return it == ids_.end() ? -1 : it->second;
 }
 
+bool SsmlStyles::IsDate(long id) const {
+    auto it = specs_.find(id);
+    return it != specs_.end() && IsDateCode(it->second.numFmt);
+}
+
 const FontSpec* SsmlStyles::FontOf(long id) const {
     auto it = specs_.find(id);
     return it == specs_.end() ? nullptr : &it->second.font;

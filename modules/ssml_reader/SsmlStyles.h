@@ -37,6 +37,8 @@ public:
     long DefaultId() const { return IdOf("Default"); }
     // The font of a style ID (the base of rich text in its cells), or null.
     const FontSpec* FontOf(long id) const;
+    // Whether the style's number format shows a date or time.
+    bool IsDate(long id) const;
 
 private:
     StyleBuilder& builder_;

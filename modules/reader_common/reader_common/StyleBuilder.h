@@ -56,6 +56,9 @@ private:
     DWorkbook& workbook_;
 };
 
+// Whether a file's number-format code shows a date or a time (false for an empty code).
+bool IsDateCode(const std::string& code);
+
 // 0xRRGGBB of "#RRGGBB" (also without '#'); kNoColor for anything else.
 unsigned long ParseHexColor(std::string_view text);
 

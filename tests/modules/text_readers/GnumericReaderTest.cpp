@@ -97,6 +97,24 @@ TEST(GnumericTest, CellKindsInRowOrder) {
     EXPECT_EQ(r.result.invalidFormulas, 0);
 }
 
+// A workbook counting from 1904 keeps its dates: date cells are moved to the model's origin.
+TEST(GnumericTest, DatesOfThe1904System) {
+    for (const char* convention : {"<gnm:DateConvention>1904</gnm:DateConvention>",
+                                   "<gnm:Calculation gnm:DateConvention=\"Apple:1904\"/>", ""}) {
+        SCOPED_TRACE(convention);
+        std::string book = std::string(kHead).insert(std::string(kHead).find("<gnm:SheetNameIndex>"), convention);
+        book += "<gnm:Styles><gnm:StyleRegion startCol=\"0\" startRow=\"0\" endCol=\"0\" endRow=\"0\">"
+                "<gnm:Style Format=\"yyyy-mm-dd\"/></gnm:StyleRegion></gnm:Styles><gnm:Cells>"
+                "<gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">1</gnm:Cell>"
+                "<gnm:Cell Row=\"0\" Col=\"1\" ValueType=\"40\">1</gnm:Cell></gnm:Cells>";
+        book += kTail;
+        Read r(ReadGnumeric, book);
+        ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+        EXPECT_EQ(r.sink.Number("S!A1"), *convention ? 1463.0 : 1.0);
+        EXPECT_EQ(r.sink.Number("S!B1"), 1.0);
+    }
+}
+
 // Counts and spans a file claims are clipped to the sheet before anything is walked.
 TEST(GnumericTest, HugeIndexesAndSpansAreClipped) {
     Read r(ReadGnumeric,

@@ -143,6 +143,21 @@ TEST(SsmlTest, CellTypesSpansAndMerges) {
     EXPECT_TRUE(mgr->GetTextAttrByIndex(runs->GetValue(3, 3))->IsBold());
 }
 
+// A workbook counting from 1904 keeps its dates: date-formatted numbers move to the model's
+// origin, dates written as dates are what they say, other numbers stay.
+TEST(SsmlTest, DatesOfThe1904System) {
+    Read r(ReadSsml,
+           Book("<Row><Cell ss:StyleID=\"d\"><Data ss:Type=\"Number\">1</Data></Cell>"
+                "<Cell ss:StyleID=\"d\"><Data ss:Type=\"DateTime\">1904-01-02T00:00:00.000</Data></Cell>"
+                "<Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>",
+                "<ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\"><Date1904/></ExcelWorkbook>"
+                "<Styles><Style ss:ID=\"d\"><NumberFormat ss:Format=\"Short Date\"/></Style></Styles>"));
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    EXPECT_EQ(r.sink.Number("S!A1"), 1463.0);
+    EXPECT_EQ(r.sink.Number("S!B1"), 1463.0);
+    EXPECT_EQ(r.sink.Number("S!C1"), 1.0);
+}
+
 // Indexes and spans are clipped to the sheet before anything is walked.
 TEST(SsmlTest, HugeIndexesAndSpansAreClipped) {
     Read r(ReadSsml,
