@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/BuiltInNumberFormats.h"
 #include "format/DBorder.h"
 #include "format/DBorderLine.h"
 #include "format/DCellAttr.h"
@@ -106,7 +107,11 @@ void OdsStyles::TextProperties(DTextAttr* text, DFont* font, std::vector<std::pa
     if (!rgb.empty()) p.push_back({"fo:color", rgb});
 }
 
-std::string OdsStyles::DataStyle(const std::string& code, OdsValueKind& kind) {
+std::string OdsStyles::DataStyle(const std::string& given, OdsValueKind& kind) {
+    // The built-in short date is shown as month/day/year with the year in full, whatever its
+    // stored string says.
+    const char* shortDate = ssmod::BuiltInFormatCode(14);
+    std::string code = shortDate != nullptr && given == shortDate ? std::string("m/d/yyyy") : given;
     auto found = dataStyles_.find(code);
     if (found != dataStyles_.end()) {
         kind = found->second.second;

@@ -11,6 +11,9 @@
 #include "format/DColor.h"
 #include "format/DColorPalette.h"
 #include "format/DTextAttr.h"
+#include "format/DFont.h"
+#include "format/DFormatList.h"
+#include "format/DStyleMgr.h"
 #include "formula/DFormulaStream.h"
 #include "formula/DLocationToken.h"
 #include "formula/DToken.h"
@@ -159,7 +162,16 @@ void OdsSupport::Declare(DWorkbook& workbook) {
     for (long a = 0; a <= DCellAttr::BOTTOM; ++a) {
         if (IsSupportedAlignment(a)) alignments->WriterSupported(a);
     }
-    workbook.GetFontRLDB()->WinFontsSupported();
+    // ods names fonts by name: every font the workbook uses is written as it stands.
+    DRelationalFontDB* fonts = workbook.GetFontRLDB();
+    fonts->WinFontsSupported();
+    DStyleMgr* mgr = workbook.GetStyleMgr();
+    for (long i = 0; i < mgr->GetFontList()->GetCount(); ++i) {
+        DFont* font = mgr->GetFontByIndex(i);
+        if (font == nullptr) continue;
+        DString name = fonts->GetFontName(font->GetFontID());
+        if (!ssmod::DStringToUtf8(name).empty()) fonts->WriterSupported(name);
+    }
     // Any format a data style can express is written as it stands; the built-in formats are
     // what the mapper falls back to for the rest.
     std::size_t count = 0;
