@@ -102,7 +102,7 @@ TEST_F(SsconvTest, CsvOnePerSheetWithQuotingAndCachedResults) {
     EXPECT_EQ(ReadFile(In("out-1-Data.csv")),
               "Name,42,-1.5,0.125,TRUE\r\n"
               "85,40.5,big,-35,81\r\n"
-              "x,3,1764,,\r\n"
+              "x,3,1764,#VALUE!,TRUE\r\n"
               "\"Merged, \"\"quoted\"\"\",,,,\r\n");
     EXPECT_EQ(ReadFile(In("out-2-Other.csv")), "7,Gr\xC3\xBC\xC3\x9F" "e,plain bold\r\n");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out-1-Data.csv", "out-2-Other.csv"}));
@@ -115,7 +115,7 @@ TEST_F(SsconvTest, CsvOneSheetStacksTheSheets) {
     Outcome r = Convert({"--one-sheet", Converted("basic.ods"), In("all.csv")});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string csv = ReadFile(In("all.csv"));
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Name,42,-1.5,,");
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Name,42,-1.5,0.125,TRUE");
     EXPECT_NE(csv.find("\r\n,,,,\r\n,,,,\r\n,,,,\r\n,,,,\r\n7,Gr\xC3\xBC\xC3\x9F" "e,plain bold,,\r\n"), std::string::npos) << csv;
 }
 

@@ -514,7 +514,7 @@ int RunBatch(const BatchRequest& request) {
                 it.message = it.exit == 127 ? "the worker could not be started" : "the worker gave no result";
             } else {
                 it.status = StatusOfExit(it.exit);
-                if (it.exit == EXIT_INTERNAL && it.message.find("out of memory") != std::string::npos) it.status = "memory";
+                if (it.exit != EXIT_OK && it.message.find("out of memory") != std::string::npos) it.status = "memory";
             }
         }
         if (it.status != "converted") RemoveSpools(it.output, pid);

@@ -1,14 +1,13 @@
-// One conversion: read the input into memory, choose the reader and the writer, run them.
+// One conversion: map the input (or read standard input), choose the reader and the writer, run them.
 #include "Convert.h"
 
 #include "model/DWorkbook.h"
+#include "package/Input.h"
 #include "registry/Reader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <sys/stat.h>
 
@@ -18,48 +17,28 @@ namespace {
 // Inputs above this size are refused before they are read.
 constexpr unsigned long long kMaxInput = 4ull << 30;
 
-bool ReadInput(const std::string& path, std::string& data, std::string& why) {
-    if (path == "-") {
-        // Standard input, to its end.
-        char chunk[1 << 16];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-            if (data.size() + n > kMaxInput) {
-                why = "it is larger than 4 GiB";
-                return false;
-            }
-            data.append(chunk, n);
-        }
-        if (std::ferror(stdin)) {
-            why = "read error";
+// Maps the input (or reads standard input for "-"); false with the reason.
+bool ReadInput(const std::string& path, sspkg::InputFile& input, std::string& why) {
+    if (path != "-") {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) {
+            why = std::strerror(errno);
             return false;
         }
-        return true;
+        if (S_ISDIR(st.st_mode)) {
+            why = "it is a folder";
+            return false;
+        }
+        if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > kMaxInput) {
+            why = "it is larger than 4 GiB";
+            return false;
+        }
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        why = "it is a folder";
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxInput) {
-        why = "it is larger than 4 GiB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return false;
-    }
-    data.resize(static_cast<size_t>(st.st_size));
-    if (!data.empty() && !in.read(&data[0], static_cast<std::streamsize>(data.size()))) {
-        why = "read error";
-        return false;
-    }
-    return true;
+    if (input.Open(path, why, kMaxInput)) return true;
+    // The package layer names the file first; the message here names it already.
+    const std::string named = (path == "-" ? std::string("standard input") : path) + ": ";
+    if (why.compare(0, named.size(), named) == 0) why.erase(0, named.size());
+    return false;
 }
 
 void ShowProgress(long cells, void* data) {
@@ -91,8 +70,14 @@ ConvertOutcome Run(const ConvertRequest& request) {
         if (forced == nullptr) return Failed(EXIT_UNKNOWN_FORMAT, "unknown input format '" + request.reader + "'");
     }
 
-    std::string data, why;
-    if (!ReadInput(request.input, data, why)) return Failed(EXIT_UNREADABLE, "cannot read '" + request.input + "': " + why);
+    std::string why;
+    sspkg::InputFile input;
+    if (!ReadInput(request.input, input, why)) {
+        if (why.find("out of memory") != std::string::npos)
+            return Failed(EXIT_INTERNAL, "out of memory reading '" + request.input + "'");
+        return Failed(EXIT_UNREADABLE, "cannot read '" + request.input + "': " + why);
+    }
+    const std::string_view data = input.View();
     const ssmod::ReaderModule* reader = forced != nullptr ? forced : readers.Choose(data, request.input == "-" ? "-.csv" : request.input);
     if (reader == nullptr) {
         if (data.empty()) return Failed(EXIT_DAMAGED, "'" + request.input + "' is not a readable file: the file is empty");
