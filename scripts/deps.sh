@@ -10,8 +10,9 @@
 #                            the module tests read and which checks the files they write),
 #                            ISA-L (inflating zip entries and gzip streams in the package layer),
 #                            zlib (the conversion benchmark's workbook generator), time (its
-#                            peak-memory figures) and unzip (the writer's tests look into the
-#                            xlsx files they write)
+#                            peak-memory figures), unzip (the writer's tests look into the
+#                            xlsx files they write) and xmllint (they check those parts are
+#                            well-formed XML)
 set -e
 packages="cmake g++ make pkg-config libicu-dev libgtest-dev"
 for extra in "$@"; do
@@ -19,7 +20,7 @@ for extra in "$@"; do
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     docs) packages="$packages doxygen python3 abigail-tools" ;;
-    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev zlib1g-dev time unzip" ;;
+    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev zlib1g-dev time unzip libxml2-utils" ;;
   esac
 done
 missing=""

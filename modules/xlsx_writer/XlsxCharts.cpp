@@ -12,6 +12,7 @@
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
 #include "xlsx_writer/XlsxExplain.h"
+#include "xlsx_writer/XlsxText.h"
 #include "formula/TextUtf8.h"
 
 namespace ssxlsx {
@@ -94,7 +95,7 @@ bool XlsxCharts::WriteChart(DChart* chart, long index, lxw_worksheet* out, uint3
         lxw_chart_series* added = chart_add_series(c, categories.empty() ? nullptr : categories.c_str(), values.c_str());
         if (added == nullptr) continue;
         std::string name = RangeText(one->GetNameFormula(), index, context_);
-        if (!name.empty()) chart_series_set_name(added, name.c_str());
+        if (!name.empty()) chart_series_set_name(added, XlsxText::PlainText(name, "\xEF\xBF\xBD", false).c_str());
         unsigned long rgb = one->GetColor() & 0xFFFFFFFFul;
         if (rgb != 0 && rgb != 0xFFFFFFFFul) {
             lxw_chart_fill fill = {};
@@ -107,10 +108,10 @@ bool XlsxCharts::WriteChart(DChart* chart, long index, lxw_worksheet* out, uint3
         if (explain_ != nullptr) explain_->Lost("chart without series");
         return false;
     }
-    std::string title = ssmod::DStringToUtf8(chart->GetChartTitle());
+    std::string title = XlsxText::PlainText(ssmod::DStringToUtf8(chart->GetChartTitle()), "\xEF\xBF\xBD", false);
     if (!title.empty()) chart_title_set_name(c, title.c_str());
-    std::string xName = ssmod::DStringToUtf8(chart->GetCategoryAxisLabel());
-    std::string yName = ssmod::DStringToUtf8(chart->GetValueAxisLabel());
+    std::string xName = XlsxText::PlainText(ssmod::DStringToUtf8(chart->GetCategoryAxisLabel()), "\xEF\xBF\xBD", false);
+    std::string yName = XlsxText::PlainText(ssmod::DStringToUtf8(chart->GetValueAxisLabel()), "\xEF\xBF\xBD", false);
     if (c->x_axis != nullptr && !xName.empty()) chart_axis_set_name(c->x_axis, xName.c_str());
     if (c->y_axis != nullptr && !yName.empty()) chart_axis_set_name(c->y_axis, yName.c_str());
     double min, max, xUnit, yUnit;

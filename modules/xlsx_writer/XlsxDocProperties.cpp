@@ -8,17 +8,18 @@
 #include "foundation/DString.h"
 #include "settings/DDocInfo.h"
 #include "xlsx_writer/XlsxExplain.h"
+#include "xlsx_writer/XlsxText.h"
 #include "formula/TextUtf8.h"
 
 namespace ssxlsx {
 
 long XlsxDocProperties::Apply(lxw_workbook* book, const DDocInfo* info, XlsxExplain* explain) {
     if (book == nullptr || info == nullptr) return SS_OK;
-    std::string title = ssmod::DStringToUtf8(info->GetTitle());
-    std::string subject = ssmod::DStringToUtf8(info->GetSubject());
-    std::string author = ssmod::DStringToUtf8(info->GetAuthor());
-    std::string keywords = ssmod::DStringToUtf8(info->GetKeywords());
-    std::string comments = ssmod::DStringToUtf8(info->GetDescription());
+    std::string title = XlsxText::PlainText(ssmod::DStringToUtf8(info->GetTitle()), "\xEF\xBF\xBD", false);
+    std::string subject = XlsxText::PlainText(ssmod::DStringToUtf8(info->GetSubject()), "\xEF\xBF\xBD", false);
+    std::string author = XlsxText::PlainText(ssmod::DStringToUtf8(info->GetAuthor()), "\xEF\xBF\xBD", false);
+    std::string keywords = XlsxText::PlainText(ssmod::DStringToUtf8(info->GetKeywords()), "\xEF\xBF\xBD", false);
+    std::string comments = XlsxText::PlainText(ssmod::DStringToUtf8(info->GetDescription()), "\xEF\xBF\xBD", false);
     if (!ssmod::DStringToUtf8(info->GetLastRevisor()).empty() && explain != nullptr) explain->Lost("last revisor");
     if (title.empty() && subject.empty() && author.empty() && keywords.empty() && comments.empty()) return SS_OK;
     lxw_doc_properties props = {};

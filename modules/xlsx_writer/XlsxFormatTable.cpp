@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "SSStatus.h"
@@ -174,7 +176,17 @@ lxw_format* XlsxFormatTable::FormatForTextAttr(long textAttrIndex) {
     }
     if (!textBuilt_[i]) {
         textFormats_[i] = workbook_add_format(book_);
-        if (textFormats_[i] != nullptr) ApplyText(textFormats_[i], text, mgr->GetFontByIndex(text->GetFont()));
+        if (textFormats_[i] != nullptr) {
+            ApplyText(textFormats_[i], text, mgr->GetFontByIndex(text->GetFont()));
+            // Text attributes that give the same font share one format, so that touching
+            // rich-text runs of equal formatting become one fragment.
+            if (lxw_font* key = lxw_format_get_font_key(textFormats_[i])) {
+                std::string bytes(reinterpret_cast<const char*>(key), sizeof(lxw_font));
+                free(key);
+                auto known = textFormatByFont_.emplace(bytes, textFormats_[i]);
+                textFormats_[i] = known.first->second;
+            }
+        }
         textBuilt_[i] = true;
     }
     return textFormats_[i];

@@ -16,6 +16,7 @@
 #include "settings/DPageBreakList.h"
 #include "settings/DPrintData.h"
 #include "xlsx_writer/XlsxExplain.h"
+#include "xlsx_writer/XlsxText.h"
 #include "formula/TextUtf8.h"
 
 namespace ssxlsx {
@@ -55,7 +56,7 @@ std::string XlsxPageSetup::RenderPart(DTokenStream* part) {
     for (DToken* t = part->GetFirst(); t != nullptr; t = part->GetNext()) {
         switch (t->GetType()) {
             case KPL_STRING: {
-                std::string text = ssmod::DStringToUtf8(static_cast<DStringToken*>(t)->GetString());
+                std::string text = XlsxText::PlainText(ssmod::DStringToUtf8(static_cast<DStringToken*>(t)->GetString()), "\xEF\xBF\xBD", false);
                 for (char c : text) {
                     if (c == '&') out += '&';
                     out += c;

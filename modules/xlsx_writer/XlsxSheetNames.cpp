@@ -7,6 +7,7 @@
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
+#include "xlsx_writer/XlsxText.h"
 
 namespace ssxlsx {
 
@@ -37,10 +38,11 @@ std::string Key(const std::string& name) {
 
 std::vector<std::string> XlsxSheetNames::Valid(const std::vector<std::string>& names) {
     std::vector<std::string> out;
-    std::set<std::string> taken;
+    // "History" is the name of a sheet the applications keep for themselves.
+    std::set<std::string> taken = {"HISTORY"};
     for (size_t i = 0; i < names.size(); ++i) {
         std::string clean;
-        for (char c : names[i]) clean += std::strchr("[]:*?/\\", c) != nullptr ? '_' : c;
+        for (char c : XlsxText::PlainText(names[i], "_", true)) clean += std::strchr("[]:*?/\\", c) != nullptr ? '_' : c;
         while (!clean.empty() && clean.front() == '\'') clean.erase(0, 1);
         while (!clean.empty() && clean.back() == '\'') clean.pop_back();
         clean = FirstChars(clean, kMaxLength);

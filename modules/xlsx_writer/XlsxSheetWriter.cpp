@@ -18,8 +18,15 @@
 #include "xlsx_writer/XlsxExplain.h"
 #include "xlsx_writer/XlsxFormatTable.h"
 #include "xlsx_writer/XlsxFormulaCheck.h"
+#include "xlsx_writer/XlsxText.h"
 
 namespace ssxlsx {
+
+namespace {
+
+const size_t kMaxCellChars = XlsxSheetWriter::kMaxCellText;
+
+}  // namespace
 
 XlsxSheetWriter::XlsxSheetWriter(lxw_worksheet* sheet, XlsxFormatTable* formats, XlsxExplain* explain)
     : sheet_(sheet), formats_(formats), explain_(explain) {}
@@ -44,25 +51,28 @@ bool XlsxSheetWriter::Write(const XlsxCellRecord& record) {
     lxw_col_t c = static_cast<lxw_col_t>(col);
     if (record.kind == XlsxCellRecord::FORMULA) {
         lxw_error err;
+        bool formulaCut = false;  // never: the formula text is not limited here
+        const std::string formula = XlsxText::CellText(record.formula, record.formula.size() * 7, formulaCut);
         switch (record.cached) {
             case XlsxCellRecord::STRING:
-                err = worksheet_write_formula_str(sheet_, r, c, record.formula.c_str(), format, record.text.c_str());
+                err = worksheet_write_formula_str(sheet_, r, c, formula.c_str(), format,
+                                                  Escaped(record.text).c_str());
                 break;
             case XlsxCellRecord::NA:
-                err = worksheet_write_formula_str(sheet_, r, c, record.formula.c_str(), format, "#N/A");
+                err = worksheet_write_formula_str(sheet_, r, c, formula.c_str(), format, "#N/A");
                 break;
             case XlsxCellRecord::ERROR:
-                err = worksheet_write_formula_str(sheet_, r, c, record.formula.c_str(), format, "#VALUE!");
+                err = worksheet_write_formula_str(sheet_, r, c, formula.c_str(), format, "#VALUE!");
                 break;
             default:
-                err = worksheet_write_formula_num(sheet_, r, c, record.formula.c_str(), format, record.number);
+                err = worksheet_write_formula_num(sheet_, r, c, formula.c_str(), format, record.number);
                 break;
         }
         if (err != LXW_NO_ERROR) return Fail(std::string("the xlsx library refused a formula: ") + lxw_strerror(err));
     } else if (!WriteValue(record.kind, record, row, col, format)) {
         return false;
     }
-    if (!record.note.empty() && worksheet_write_comment(sheet_, r, c, record.note.c_str()) != LXW_NO_ERROR) {
+    if (!record.note.empty() && worksheet_write_comment(sheet_, r, c, Escaped(record.note).c_str()) != LXW_NO_ERROR) {
         if (explain_ != nullptr) explain_->Lost("note the xlsx library refused");
     }
     return true;
@@ -79,7 +89,7 @@ bool XlsxSheetWriter::WriteValue(uint8_t kind, const XlsxCellRecord& record, lon
             } else if (!record.runs.empty()) {
                 err = static_cast<lxw_error>(WriteRichString(record, r, c, format));
             } else {
-                err = worksheet_write_string(sheet_, r, c, record.text.c_str(), format);
+                err = worksheet_write_string(sheet_, r, c, Escaped(record.text).c_str(), format);
             }
             break;
         case XlsxCellRecord::NUMBER: err = worksheet_write_number(sheet_, r, c, record.number, format); break;
@@ -97,6 +107,13 @@ bool XlsxSheetWriter::WriteValue(uint8_t kind, const XlsxCellRecord& record, lon
     return true;
 }
 
+std::string XlsxSheetWriter::Escaped(const std::string& text) {
+    bool cut = false;
+    std::string out = XlsxText::CellText(text, kMaxCellChars, cut);
+    if (cut && explain_ != nullptr) explain_->Lost("cell text cut to fit its escapes in 32767 characters");
+    return out;
+}
+
 int XlsxSheetWriter::WriteRichString(const XlsxCellRecord& record, uint32_t row, uint16_t col, lxw_format* format) {
     // The UTF-16 position at which each UTF-8 byte's character starts, and one past the end.
     const std::string& text = record.text;
@@ -108,6 +125,18 @@ int XlsxSheetWriter::WriteRichString(const XlsxCellRecord& record, uint32_t row,
         if ((b & 0xC0) != 0x80) units += (b >= 0xF0) ? 2 : 1;
     }
     unitAt[text.size()] = units;
+    auto plain = [&](const char* why) {
+        if (explain_ != nullptr) explain_->Lost(why);
+        return worksheet_write_string(sheet_, row, col, Escaped(text).c_str(), format);
+    };
+    // Runs that cover the text many times over are not laid out position by position.
+    uint64_t covered = 0;
+    for (size_t i = 0; i + 2 < record.runs.size(); i += 3) {
+        int32_t first = std::max<int32_t>(0, record.runs[i]);
+        int32_t last = std::min<int32_t>(record.runs[i + 1], units - 1);
+        if (last >= first) covered += static_cast<uint64_t>(last - first) + 1;
+    }
+    if (covered > 8 * static_cast<uint64_t>(units) + 1024) return plain("rich text with overlapping runs (plain text)");
     // The text attribute of each UTF-16 position: the last run covering it, else none.
     std::vector<int32_t> attrOf(static_cast<size_t>(units), -1);
     for (size_t i = 0; i + 2 < record.runs.size(); i += 3) {
@@ -115,21 +144,57 @@ int XlsxSheetWriter::WriteRichString(const XlsxCellRecord& record, uint32_t row,
             attrOf[static_cast<size_t>(u)] = record.runs[i + 2];
         }
     }
-    // Fragments of equal text attribute, cut at character starts.
+    // Fragments of equal formatting, cut at character starts: touching runs whose text
+    // attributes give the same format are one fragment.
     std::vector<std::string> pieces;
     std::vector<lxw_format*> formats;
     size_t begin = 0;
-    for (size_t i = 1; i <= text.size(); ++i) {
+    lxw_format* current = nullptr;
+    for (size_t i = 0; i <= text.size(); ++i) {
         bool charStart = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
         if (!charStart) continue;
-        int32_t here = attrOf[static_cast<size_t>(unitAt[begin])];
-        if (i == text.size() || attrOf[static_cast<size_t>(unitAt[i])] != here) {
+        lxw_format* here = nullptr;
+        if (i < text.size()) {
+            int32_t attr = attrOf[static_cast<size_t>(unitAt[i])];
+            here = attr >= 0 ? formats_->FormatForTextAttr(attr) : nullptr;
+        }
+        if (i == 0) {
+            current = here;
+            continue;
+        }
+        if (i == text.size() || here != current) {
             pieces.push_back(text.substr(begin, i - begin));
-            formats.push_back(here >= 0 ? formats_->FormatForTextAttr(here) : nullptr);
+            formats.push_back(current);
             begin = i;
+            current = here;
         }
     }
-    if (pieces.size() < 2) return worksheet_write_string(sheet_, row, col, text.c_str(), format);
+    if (pieces.size() < 2) return worksheet_write_string(sheet_, row, col, Escaped(text).c_str(), format);
+    if (pieces.size() > kMaxRichRuns) return plain("rich text of more than 1000 runs (plain text)");
+    // Escaped piece by piece, within one budget for the whole text.
+    size_t budget = kMaxCellChars;
+    bool cut = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        bool pieceCut = false;
+        pieces[i] = XlsxText::CellText(pieces[i], budget, pieceCut);
+        size_t chars = 0;
+        for (char ch : pieces[i]) chars += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        budget -= chars;
+        if (pieceCut) {
+            cut = true;
+            pieces.resize(i + 1);
+            formats.resize(i + 1);
+            break;
+        }
+    }
+    if (cut && explain_ != nullptr) explain_->Lost("cell text cut to fit its escapes in 32767 characters");
+    while (!pieces.empty() && pieces.back().empty()) {
+        pieces.pop_back();
+        formats.pop_back();
+    }
+    if (pieces.size() < 2) {
+        return worksheet_write_string(sheet_, row, col, pieces.empty() ? "" : pieces[0].c_str(), format);
+    }
     std::vector<lxw_rich_string_tuple> tuples(pieces.size());
     std::vector<lxw_rich_string_tuple*> list;
     for (size_t i = 0; i < pieces.size(); ++i) {

@@ -40,6 +40,7 @@
 #include "xlsx_writer/XlsxPageSetup.h"
 #include "xlsx_writer/XlsxSheetNames.h"
 #include "xlsx_writer/XlsxSheetWriter.h"
+#include "xlsx_writer/XlsxText.h"
 #include "formula/TextUtf8.h"
 
 namespace ssxlsx {
@@ -388,8 +389,26 @@ void XlsxWriter::WriteMerges(long sheet, long offset) {
             explain_.Lost("merged block outside the sheet");
             continue;
         }
-        worksheet_merge_range(sheet_, static_cast<lxw_row_t>(r1), static_cast<lxw_col_t>(m.col1),
-                              static_cast<lxw_row_t>(r2), static_cast<lxw_col_t>(m.col2), "", nullptr);
+        if (r1 == r2 && m.col1 == m.col2) continue;  // one cell: nothing to merge
+        if (sheet_->merged_range_count >= kMaxMergesPerSheet) {
+            explain_.Lost("merged block beyond 65535 on one sheet");
+            continue;
+        }
+        // The library's merge call writes a blank for every covered cell (17 billion for a
+        // whole sheet) and, in constant-memory mode, refuses rows already written; the
+        // block goes straight into the sheet's list of merged ranges instead, which the
+        // library writes and frees when it closes the sheet.
+        lxw_merged_range* range = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
+        if (range == nullptr) {
+            explain_.Lost("merged block (out of memory)");
+            continue;
+        }
+        range->first_row = static_cast<lxw_row_t>(r1);
+        range->first_col = static_cast<lxw_col_t>(m.col1);
+        range->last_row = static_cast<lxw_row_t>(r2);
+        range->last_col = static_cast<lxw_col_t>(m.col2);
+        STAILQ_INSERT_TAIL(sheet_->merged_ranges, range, list_pointers);
+        ++sheet_->merged_range_count;
     }
 }
 
@@ -413,6 +432,10 @@ void XlsxWriter::WriteNamedRanges() {
         DCoord* start = dim->GetStart();
         if (name.empty() || start == nullptr) {
             explain_.Lost("named range without a name or cells");
+            continue;
+        }
+        if (XlsxText::PlainText(name, "_", true) != name) {
+            explain_.Lost("named range with a name xlsx refuses");
             continue;
         }
         DCoord* end = dim->GetEnd() != nullptr ? dim->GetEnd() : start;

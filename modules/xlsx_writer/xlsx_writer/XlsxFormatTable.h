@@ -3,6 +3,8 @@
 #ifndef SSMODULES_XLSX_WRITER_XLSXFORMATTABLE_H
 #define SSMODULES_XLSX_WRITER_XLSXFORMATTABLE_H
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "xlsx_writer/XlsxColors.h"
@@ -61,6 +63,8 @@ private:
     std::vector<bool> built_;
     std::vector<lxw_format*> textFormats_;
     std::vector<bool> textBuilt_;
+    // The first format built for each distinct font, by the font's bytes.
+    std::map<std::string, lxw_format*> textFormatByFont_;
 };
 
 }  // namespace ssxlsx

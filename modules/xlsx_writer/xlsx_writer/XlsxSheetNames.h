@@ -10,15 +10,17 @@ class DWorkbook;
 
 namespace ssxlsx {
 
-// xlsx sheet names have at most 31 characters, none of []:*?/\, no apostrophe at either end,
-// and differ from each other without regard to case.
+// xlsx sheet names have at most 31 characters, none of []:*?/\ nor a control character, no
+// apostrophe at either end, are not "History", and differ from each other without regard to
+// case.
 class XlsxSheetNames {
 public:
     // The longest xlsx sheet name, in characters.
     static const size_t kMaxLength = 31;
 
     // The xlsx name of every sheet of `workbook`, in order: the sheet's own name when valid,
-    // else the name with bad characters replaced by '_', cut to length, an empty one replaced
+    // else the name with bad characters (control characters, U+FFFE, U+FFFF too) replaced
+    // by '_' and malformed UTF-8 by U+FFFD, cut to length, an empty one replaced
     // by "SheetN" and a duplicate given "_2", "_3", ... Never fails.
     static std::vector<std::string> For(DWorkbook& workbook);
     // The same for a list of UTF-8 names.

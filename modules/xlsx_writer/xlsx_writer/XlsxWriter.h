@@ -42,6 +42,11 @@ struct XlsxWriterOptions {
 // why; nothing is left at the output path then.
 class XlsxWriter : public ssmod::CellSink {
 public:
+    // Most merged blocks written on one sheet (the xlsx library counts them in 16 bits);
+    // further ones are reported and left out. A block is written as its corners, never
+    // cell by cell, so a merge of a whole sheet costs no more than a small one.
+    static const long kMaxMergesPerSheet = 65535;
+
     // `workbook` is the workbook the reader fills; it stays owned by the caller and must
     // outlive the writer.
     XlsxWriter(DWorkbook* workbook, XlsxWriterOptions options);

@@ -22,6 +22,7 @@
 #include "xlsx_writer/XlsxNumberFormats.h"
 #include "xlsx_writer/XlsxPageSetup.h"
 #include "xlsx_writer/XlsxSheetNames.h"
+#include "xlsx_writer/XlsxText.h"
 
 namespace {
 
@@ -148,6 +149,51 @@ TEST(SheetNames, NamesXlsxRefusesAreMadeValidAndUnique) {
     const std::vector<std::string> expected = {"Data", "Q1_ _draft_", "Sheet3", "quoted", "data_2",
                                                std::string(31, 'x'), std::string(29, 'x') + "_2", "Grüße"};
     EXPECT_EQ(expected, ssxlsx::XlsxSheetNames::Valid(given));
+}
+
+// Control characters, U+FFFE and U+FFFF and malformed UTF-8 never reach a sheet name.
+TEST(SheetNames, ControlCharactersAndReservedNamesAreReplaced) {
+    const std::vector<std::string> given = {"a\x01" "b\tc", "\xEF\xBF\xBEx\xEF\xBF\xBF", "bad\xC3", "History",
+                                            std::string(1, '\0') + "z"};
+    const std::vector<std::string> expected = {"a_b_c", "_x_", "bad\xEF\xBF\xBD", "History_2", "_z"};
+    EXPECT_EQ(expected, ssxlsx::XlsxSheetNames::Valid(given));
+}
+
+// Cell text keeps every character: what XML cannot hold is written as _xHHHH_, and text
+// that reads like such an escape has its '_' escaped; malformed UTF-8 becomes U+FFFD.
+TEST(XlsxText, CellTextEscapesWhatXmlCannotHold) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a\x01" "b\x1F" "c", "a_x0001_b_x001F_c"},
+        {std::string("nul\0", 4), "nul_x0000_"},
+        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+        {"\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD", "_xFFFE_|_xFFFF_|\xEF\xBF\xBD"},
+        {"_x0041_ and _X00e9_", "_x005F_x0041_ and _x005F_X00e9_"},
+        {"_x004_ _x00G1_ _x0041", "_x004_ _x00G1_ _x0041"},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80"},
+        {"cut\xC3", "cut\xEF\xBF\xBD"},
+        {"\xED\xA0\x80!", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        bool cut = true;
+        EXPECT_EQ(c.out, ssxlsx::XlsxText::CellText(c.in, 1000, cut)) << c.in;
+        EXPECT_FALSE(cut);
+    }
+    // An escape is never cut in half: the text stops before it.
+    bool cut = false;
+    EXPECT_EQ("ab", ssxlsx::XlsxText::CellText("ab\x02" "c", 5, cut));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ("ab_x0002_", ssxlsx::XlsxText::CellText("ab\x02" "c", 9, cut));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ("a\xC3\xA9", ssxlsx::XlsxText::CellText("a\xC3\xA9", 2, cut));
+    EXPECT_FALSE(cut);
+    EXPECT_EQ("a\xEF\xBF\xBD" "b", ssxlsx::XlsxText::PlainText("a\x07" "b", "\xEF\xBF\xBD", false));
+    EXPECT_EQ("a\tb", ssxlsx::XlsxText::PlainText("a\tb", "_", false));
+    EXPECT_EQ("a_b", ssxlsx::XlsxText::PlainText("a\tb", "_", true));
 }
 
 XlsxCellRecord Record(int32_t sheet, int32_t row, int32_t col, const std::string& text) {

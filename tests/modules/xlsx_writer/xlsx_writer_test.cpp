@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,8 @@
 #include "foundation/DString.h"
 #include "model/DCoord.h"
 #include "model/DNote.h"
+#include "format/DFormatRunList.h"
+#include "model/DLabelCell.h"
 #include "model/DRange.h"
 #include "model/DValueCell.h"
 #include "model/DRangeList.h"
@@ -524,6 +527,215 @@ TEST(Explain, ReportsFallbacksFormatsAndRejectedFormulas) {
         "  rejected formula, function S: 1\n",
     };
     for (const char* line : lines) EXPECT_NE(std::string::npos, report.str().find(line)) << line << report.str();
+}
+
+
+// ---- bounded, well-formed output whatever the model holds (no LibreOffice needed) ----
+
+// True when `xml` parses as XML (through xmllint); a test without xmllint skips the check.
+bool WellFormed(const TempDir& dir, const std::string& name, const std::string& xml) {
+    std::string path = dir.File(name);
+    std::ofstream(path, std::ios::binary) << xml;
+    return std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()) == 0;
+}
+
+bool HaveXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+
+// A merged block of sheet `sheet` from (r1, c1) to (r2, c2).
+long MergeBlock(XlsxWriter& writer, long sheet, long r1, long c1, long r2, long c2) {
+    DSSDimension block;
+    DCoord a, b;
+    a.SetSheet(sheet);
+    a.SetColumn(c1);
+    a.SetRow(r1);
+    b.SetSheet(sheet);
+    b.SetColumn(c2);
+    b.SetRow(r2);
+    block.SetStart(&a);
+    block.SetEnd(&b);
+    return writer.Merge(sheet, block);
+}
+
+std::string Report(const XlsxWriter& writer) {
+    std::ostringstream report;
+    writer.Explain().Print(report);
+    return report.str();
+}
+
+// Formula cells handed over after the rest of their sheet, and sheets interleaved, land on
+// their own sheets at their own places.
+TEST(CellOrder, EveryCellLandsOnItsOwnSheetWhateverTheOrder) {
+    WorkbookBuilder builder;
+    builder.AddSheet("One", 3, 1);
+    builder.AddSheet("Two", 3, 1);
+    TempDir dir;
+    std::string out = dir.File("order.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    builder.Number(writer, 0, 0, 0, 1);
+    builder.Number(writer, 1, 0, 0, 2);
+    builder.Number(writer, 1, 1, 0, 3);
+    builder.Label(writer, 0, 2, 0, "last of one");
+    builder.Formula(writer, 1, 2, 0, "A2+1", 4);
+    builder.Formula(writer, 0, 1, 0, "A1*10", 10);  // after sheet Two's cells
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string one = sstest::ZipMember(out, "xl/worksheets/sheet1.xml");
+    std::string two = sstest::ZipMember(out, "xl/worksheets/sheet2.xml");
+    EXPECT_NE(std::string::npos, one.find("<c r=\"A1\"><v>1</v></c>")) << one;
+    EXPECT_NE(std::string::npos, one.find("<c r=\"A2\"><f>A1*10</f><v>10</v></c>")) << one;
+    EXPECT_NE(std::string::npos, one.find("last of one")) << one;
+    EXPECT_NE(std::string::npos, two.find("<c r=\"A1\"><v>2</v></c>")) << two;
+    EXPECT_NE(std::string::npos, two.find("<c r=\"A2\"><v>3</v></c>")) << two;
+    EXPECT_NE(std::string::npos, two.find("<c r=\"A3\"><f>A2+1</f><v>4</v></c>")) << two;
+    EXPECT_EQ(std::string::npos, two.find("A1*10")) << two;
+    EXPECT_EQ(std::string::npos, one.find("A2+1")) << one;
+}
+
+// The model holds dates as serials from 1899-12-30 (readers move 1904-based serials there):
+// they are written as they are, under the 1900 date system, so every date keeps its day.
+TEST(CellOrder, DatesAreWrittenUnderThe1900DateSystem) {
+    WorkbookBuilder builder;
+    StyleDesc date;
+    date.numberFormat = "yyyy-mm-dd";
+    builder.AddStyle(1, date);
+    builder.AddSheet("Dates", 1, 1);
+    TempDir dir;
+    std::string out = dir.File("dates.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    builder.Number(writer, 0, 0, 0, 45352, 1);  // 2024-03-01, which a 1904 file holds as 43890
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    EXPECT_EQ(std::string::npos, sstest::ZipMember(out, "xl/workbook.xml").find("date1904"));
+    EXPECT_NE(std::string::npos, sstest::ZipMember(out, "xl/worksheets/sheet1.xml").find("<v>45352</v>"));
+}
+
+// Control characters, U+FFFE and U+FFFF in sheet names, labels, rich text, notes, cached
+// formula text and document properties: every part stays well-formed XML, cell text keeps
+// every character as _xHHHH_, and text that reads like an escape is escaped itself.
+TEST(BoundedOutput, TextXmlCannotHoldIsEscapedOrReplaced) {
+    WorkbookBuilder builder;
+    StyleDesc bold;
+    bold.bold = true;
+    builder.AddStyle(1, bold);
+    builder.AddSheet("Bad\x01Name\xEF\xBF\xBF", 4, 2);
+    builder.AddSheet("", 1, 1);
+    builder.Book().GetDocInfo()->SetTitle(DString("Title\x02"));
+    TempDir dir;
+    std::string out = dir.File("text.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    builder.Label(writer, 0, 0, 0, "a\x01" "b\xEF\xBF\xBE" "c");
+    builder.Label(writer, 0, 1, 0, "_x0041_");
+    builder.RichLabel(writer, 0, 2, 0, "x\x03y plain\x04", 0, 2, builder.Book().GetStyleMgr()->GetTextAttrIndexByID(1));
+    builder.Formula(writer, 0, 3, 0, "\"q\x05\"&\"r\"", 0);
+    DLabelCell noted;
+    DCoord at;
+    at.SetSheet(0);
+    at.SetColumn(1);
+    at.SetRow(0);
+    noted.SetCellLocation(&at);
+    DString label("n");
+    noted.SetLabel(&label);
+    DNote note;
+    note.SetNoteText("note\x06");
+    noted.SetNote(&note);
+    ASSERT_EQ(0, writer.Cell(noted, nullptr));
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+
+    std::string sheet = sstest::ZipMember(out, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(std::string::npos, sheet.find("a_x0001_b_xFFFE_c")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find("_x005F_x0041_")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find("x_x0003_y")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find(" plain_x0004_")) << sheet;
+    EXPECT_NE(std::string::npos, sheet.find("q_x0005_")) << sheet;
+    std::string book = sstest::ZipMember(out, "xl/workbook.xml");
+    EXPECT_NE(std::string::npos, book.find("name=\"Bad_Name_\"")) << book;
+    EXPECT_NE(std::string::npos, book.find("name=\"Sheet2\"")) << book;
+    EXPECT_NE(std::string::npos, sstest::ZipMember(out, "xl/comments1.xml").find("note_x0006_"));
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed: well-formedness not checked";
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/workbook.xml",
+                             "xl/comments1.xml", "docProps/app.xml", "docProps/core.xml", "xl/sharedStrings.xml"}) {
+        std::string xml = sstest::ZipMember(out, part);
+        if (xml.empty()) continue;
+        EXPECT_TRUE(WellFormed(dir, "part.xml", xml)) << part << "\n" << xml;
+    }
+}
+
+// A merge of the whole sheet costs no more than a small one; merges over rows written
+// before are kept; beyond 65535 on a sheet they are reported and left out.
+TEST(BoundedOutput, MergesAreWrittenAsTheirCorners) {
+    WorkbookBuilder builder;
+    builder.AddSheet("Whole", 6, 1);
+    builder.AddSheet("Many", 1, 1);
+    TempDir dir;
+    std::string out = dir.File("merges.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    for (long r = 0; r < 6; ++r) builder.Number(writer, 0, r, 0, static_cast<double>(r));
+    ASSERT_EQ(0, MergeBlock(writer, 0, 0, 0, 1048575, 16383));
+    ASSERT_EQ(0, MergeBlock(writer, 0, 1, 1, 2, 3));
+    ASSERT_EQ(0, MergeBlock(writer, 0, 4, 4, 4, 4));  // one cell: nothing to merge
+    const long many = XlsxWriter::kMaxMergesPerSheet + 7;
+    for (long i = 0; i < many; ++i) ASSERT_EQ(0, MergeBlock(writer, 1, i, 0, i, 1));
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string whole = sstest::ZipMember(out, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(std::string::npos, whole.find("<mergeCells count=\"2\"><mergeCell ref=\"A1:XFD1048576\"/>"
+                                            "<mergeCell ref=\"B2:D3\"/></mergeCells>")) << whole;
+    std::string manySheet = sstest::ZipMember(out, "xl/worksheets/sheet2.xml");
+    EXPECT_NE(std::string::npos, manySheet.find("<mergeCells count=\"65535\">"));
+    EXPECT_NE(std::string::npos, manySheet.find("<mergeCell ref=\"A65535:B65535\"/></mergeCells>"));
+    EXPECT_NE(std::string::npos, Report(writer).find("not written: merged block beyond 65535 on one sheet: 7"))
+        << Report(writer);
+}
+
+// Touching runs whose text attributes give the same font are one fragment; a label of more
+// fragments than the writer writes as rich text becomes plain text, and the report says so.
+TEST(BoundedOutput, RichTextIsJoinedAndBounded) {
+    WorkbookBuilder builder;
+    StyleDesc bold;
+    bold.bold = true;
+    builder.AddStyle(1, bold);
+    builder.AddStyle(2, bold);  // the same formatting under another ID
+    StyleDesc italicRed;
+    italicRed.textRGB = 0xFF0000;
+    builder.AddStyle(3, italicRed);
+    builder.AddSheet("Rich", 2, 1);
+    DStyleMgr* styles = builder.Book().GetStyleMgr();
+    const long a = styles->GetTextAttrIndexByID(1), b = styles->GetTextAttrIndexByID(2);
+    const long red = styles->GetTextAttrIndexByID(3);
+    TempDir dir;
+    std::string out = dir.File("rich.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    const long n = 4000;
+    auto label = [&](long row, long odd) {
+        DLabelCell cell;
+        DCoord at;
+        at.SetSheet(0);
+        at.SetColumn(0);
+        at.SetRow(row);
+        cell.SetCellLocation(&at);
+        DString text(std::string(static_cast<size_t>(n), 'x') + "tail");
+        cell.SetLabel(&text);
+        DFormatRunList runs;
+        for (long i = 0; i < n; ++i) runs.SetValue(i, i, i % 2 == 0 ? a : odd);
+        return writer.Cell(cell, &runs);
+    };
+    ASSERT_EQ(0, label(0, b));    // bold under two IDs, touching: one fragment and the tail
+    ASSERT_EQ(0, label(1, red));  // 4000 fragments: plain text
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string sheet = sstest::ZipMember(out, "xl/worksheets/sheet1.xml");
+    size_t a1 = sheet.find("<c r=\"A1\""), a2 = sheet.find("<c r=\"A2\"");
+    ASSERT_NE(std::string::npos, a1);
+    ASSERT_NE(std::string::npos, a2);
+    std::string first = sheet.substr(a1, a2 - a1), second = sheet.substr(a2);
+    size_t fragments = 0;
+    for (size_t at = first.find("<r>"); at != std::string::npos; at = first.find("<r>", at + 1)) ++fragments;
+    EXPECT_EQ(2u, fragments) << first.substr(0, 400);
+    EXPECT_EQ(std::string::npos, second.find("<r>"));
+    EXPECT_NE(std::string::npos, second.find(std::string(static_cast<size_t>(n), 'x') + "tail"));
+    EXPECT_NE(std::string::npos, Report(writer).find("rich text of more than 1000 runs (plain text): 1"))
+        << Report(writer);
 }
 
 }  // namespace
