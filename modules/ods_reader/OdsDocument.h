@@ -200,7 +200,6 @@ private:
     long rowDefaultStyle_ = -1;
     size_t columnCursor_ = 0;
     std::vector<Run> runs_;
-    long spanDepth_ = 0;
     // Reused cells handed to the sink.
     DValueCell value_[2];  // [0]: cells without a style, [1]: cells with one
     DIntCell logical_[2];

@@ -389,7 +389,6 @@ bool Styles::ReadDataStyle(XmlReader& xml, std::string_view kind, bool common) {
     bool firstHour = true;
     bool ok = ForChildren(xml, [&]() {
         std::string_view el = xml.Name();
-        std::string_view v;
         if (xml.Namespace() == NS_STYLE && el == "map") {
             if (ds.maps.size() < 3)
                 ds.maps.emplace_back(std::string(Attr(xml, NS_STYLE, "condition")),
