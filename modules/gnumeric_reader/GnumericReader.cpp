@@ -2,6 +2,7 @@
 // order with the style of the region that holds them.
 #include "gnumeric_reader/GnumericReader.h"
 
+#include "format/DColor.h"
 #include "format/DFormatRunList.h"
 #include "formula/DFormulaStream.h"
 #include "formula/TextUtf8.h"
@@ -249,6 +250,12 @@ private:
         sorted_ = true;
         frozen_ = false;
         nextLine_[0] = nextLine_[1] = 0;
+        zoom_ = -1;
+        tabColor_ = kNoColor;
+        if (const std::string_view* tab = Attr(x_, "TabColor")) {
+            unsigned long rgb = 0;
+            if (ParseGnumericColor(*tab, rgb)) tabColor_ = rgb;
+        }
         bool ok = Children([&] { return SheetChild(index); });
         if (!ok) return false;
         if (index >= out_.SheetCount() && !NewSheet("Sheet" + std::to_string(index + 1))) return false;
@@ -301,6 +308,12 @@ private:
             });
         }
         if (n == "Names") return Names(false);
+        if (n == "Zoom") {
+            if (!Text(text_)) return false;
+            double factor = 0;
+            if (DoubleOf(text_, factor) && factor > 0 && factor <= 40) zoom_ = std::lround(factor * 100);
+            return true;
+        }
         return x_.Skip();
     }
 
@@ -495,10 +508,20 @@ private:
         for (const Block& m : merges_) {
             if (!out_.Merge(index, m.r1, m.c1, m.r2, m.c2)) return false;
         }
+        // The sheet's worksheet is the index-th of the workbook.
+        DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(index);
+        if (ws != nullptr && tabColor_ != kNoColor) {
+            DColor c;
+            c.SetRGB(tabColor_, workbook_.GetColorPalette());
+            ws->SetTabColor(&c);
+        }
+        if (ws != nullptr && zoom_ > 0 && zoom_ != 100) {
+            DViewInfo view;
+            if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);
+            view.SetZoom(zoom_);
+            ws->SetViewInfo(&view);
+        }
         if (frozen_ && (unfrozenRow_ > frozenRow_ || unfrozenCol_ > frozenCol_)) {
-            DWorksheet* ws = nullptr;
-            // The sheet's worksheet is the index-th of the workbook.
-            ws = workbook_.GetWorksheetList()->GetWorksheet(index);
             if (ws != nullptr) {
                 DViewInfo view;
                 if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);
@@ -543,6 +566,8 @@ private:
     bool frozen_ = false;
     long frozenRow_ = 0, frozenCol_ = 0, unfrozenRow_ = 0, unfrozenCol_ = 0;
     long nextLine_[2] = {0, 0};
+    long zoom_ = -1;
+    unsigned long tabColor_ = kNoColor;
 };
 
 void MapNamespaces(XmlReader& x) {

@@ -477,7 +477,7 @@ private:
 
     bool Options(long sheet) {
         bool frozen = false, selected = false, haveSplit = false;
-        long splitH = 0, splitV = 0, topRow = -1, leftCol = -1, pane = -1;
+        long splitH = 0, splitV = 0, topRow = -1, leftCol = -1, pane = -1, zoom = -1;
         bool ok = Children([&] {
             std::string_view n = x_.Name();
             if (n == "Selected") selected = true;
@@ -487,6 +487,7 @@ private:
                            : n == "TopRowBottomPane"    ? &topRow
                            : n == "LeftColumnRightPane" ? &leftCol
                            : n == "ActivePane"          ? &pane
+                           : n == "Zoom"                ? &zoom
                                                         : nullptr;
             if (target == nullptr) return x_.Skip();
             if (!Text(text_)) return false;
@@ -500,9 +501,15 @@ private:
         });
         if (!ok) return false;
         if (selected && activeSheet < 0) activeSheet = sheet;
-        if (!haveSplit || (splitH <= 0 && splitV <= 0)) return true;
         DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet);
         if (ws == nullptr) return true;
+        if (zoom > 0 && zoom != 100 && zoom <= 4000) {
+            DViewInfo view;
+            if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);
+            view.SetZoom(zoom);
+            ws->SetViewInfo(&view);
+        }
+        if (!haveSplit || (splitH <= 0 && splitV <= 0)) return true;
         DViewInfo view;
         if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);
         DSplitInfo split;

@@ -97,6 +97,28 @@ TEST(GnumericTest, CellKindsInRowOrder) {
     EXPECT_EQ(r.result.invalidFormulas, 0);
 }
 
+// The sheet's view: frozen panes, zoom, tab colour and the selected sheet.
+TEST(GnumericTest, FrozenPanesZoomTabColourAndSelectedSheet) {
+    std::string book = kHead;
+    book.replace(book.find("<gnm:Sheet>"), 11, "<gnm:Sheet TabColor=\"FFFF:8080:0\">");
+    book += "<gnm:Zoom>1.5</gnm:Zoom><gnm:Cells><gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">1</gnm:Cell></gnm:Cells>"
+            "<gnm:SheetLayout TopLeft=\"A1\"><gnm:FreezePanes FrozenTopLeft=\"A1\" UnfrozenTopLeft=\"C2\"/>"
+            "</gnm:SheetLayout></gnm:Sheet></gnm:Sheets><gnm:UIData SelectedTab=\"0\"/></gnm:Workbook>";
+    Read r(ReadGnumeric, book);
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    EXPECT_EQ(r.result.activeSheet, 0);
+    DWorksheet* ws = r.workbook.GetWorksheetList()->GetWorksheet(0);
+    ASSERT_NE(ws->GetViewInfo(), nullptr);
+    EXPECT_EQ(ws->GetViewInfo()->GetZoom(), 150);
+    DSplitInfo* split = ws->GetViewInfo()->GetSplitInfo();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->GetMode(), DSplitInfo::FREEZE);
+    EXPECT_EQ(split->GetNumColFromLeft(), 2);
+    EXPECT_EQ(split->GetNumRowsFromTop(), 1);
+    ASSERT_NE(ws->GetTabColor(), nullptr);
+    EXPECT_EQ(ws->GetTabColor()->GetStoredRGB(), 0xFF8000UL);
+}
+
 // A workbook counting from 1904 keeps its dates: date cells are moved to the model's origin.
 TEST(GnumericTest, DatesOfThe1904System) {
     for (const char* convention : {"<gnm:DateConvention>1904</gnm:DateConvention>",

@@ -143,6 +143,26 @@ TEST(SsmlTest, CellTypesSpansAndMerges) {
     EXPECT_TRUE(mgr->GetTextAttrByIndex(runs->GetValue(3, 3))->IsBold());
 }
 
+// Split (not frozen) panes keep their distances in twips; the zoom is kept.
+TEST(SsmlTest, SplitPanesAndZoom) {
+    std::string book = Book("<Row><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>");
+    book.insert(book.find("</Worksheet>"),
+                "<WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Zoom>75</Zoom>"
+                "<SplitHorizontal>600</SplitHorizontal><TopRowBottomPane>3</TopRowBottomPane>"
+                "<ActivePane>2</ActivePane></WorksheetOptions>");
+    Read r(ReadSsml, book);
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    DWorksheet* ws = r.workbook.GetWorksheetList()->GetWorksheet(0);
+    ASSERT_NE(ws->GetViewInfo(), nullptr);
+    EXPECT_EQ(ws->GetViewInfo()->GetZoom(), 75);
+    DSplitInfo* split = ws->GetViewInfo()->GetSplitInfo();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->GetMode(), DSplitInfo::SPLIT);
+    EXPECT_EQ(split->GetDistFromTop().GetTwips(), 600);
+    EXPECT_EQ(split->GetBottomRightPaneCoord()->GetRow(), 3);
+    EXPECT_EQ(split->GetActivePane(), DSplitInfo::BOTTOM_LEFT);
+}
+
 // A workbook counting from 1904 keeps its dates: date-formatted numbers move to the model's
 // origin, dates written as dates are what they say, other numbers stay.
 TEST(SsmlTest, DatesOfThe1904System) {
