@@ -8,6 +8,14 @@
 #include <new>
 #include <unordered_map>
 
+#if defined(__GNUC__)
+#define SSPKG_COLD __attribute__((noinline, cold))
+#define SSPKG_NOINLINE __attribute__((noinline))
+#else
+#define SSPKG_COLD
+#define SSPKG_NOINLINE
+#endif
+
 namespace sspkg {
 
 namespace {
@@ -117,6 +125,7 @@ struct XmlReader::Impl {
         uint32_t ns;
         uint32_t bindMark;     // bindings before the element's own
         uint32_t bindTextMark;
+        uint32_t outerDefault;  // the default namespace outside the element
     };
     struct Binding {
         uint32_t off, len;  // the prefix in bindText
@@ -154,6 +163,7 @@ struct XmlReader::Impl {
     TextStack bindText;
     std::unordered_map<std::string, uint32_t> uris;
     uint32_t xmlId = kUnknownNamespace;
+    uint32_t defaultId = kNoNamespace;  // the default namespace in scope
     std::vector<RawAttr> raw;
     std::string scratch;
 
@@ -161,7 +171,7 @@ struct XmlReader::Impl {
 
     // Appends the source's next chunk, keeping the bytes from `tok` on (moved to the front).
     // False at the end of input, on a source failure or past the token limit (state FAILED).
-    bool Fill() {
+    SSPKG_NOINLINE bool Fill() {
         if (eof || state == FAILED) return false;
         if (end - tok > lim.maxToken) {
             Fail("a tag or a run of text is longer than " + std::to_string(lim.maxToken) +
@@ -211,7 +221,7 @@ struct XmlReader::Impl {
         return lineBase + CountLines(buf.data(), buf.data() + at);
     }
 
-    Event Fail(const std::string& why, size_t at) {
+    SSPKG_COLD Event Fail(const std::string& why, size_t at) {
         if (state != FAILED) {
             state = FAILED;
             r.error_ = "line " + std::to_string(LineAt(at)) + ": " + why;
@@ -220,7 +230,7 @@ struct XmlReader::Impl {
     }
 
     // An error found while reading (source failure or limit) or the given one.
-    Event FailOr(const std::string& why, size_t at) {
+    SSPKG_COLD Event FailOr(const std::string& why, size_t at) {
         if (state == FAILED) return ERROR;
         return Fail(why, at);
     }
@@ -234,6 +244,10 @@ struct XmlReader::Impl {
 
     // The id a prefix is bound to; false when it is not declared.
     bool Resolve(std::string_view prefix, uint32_t& id) const {
+        if (prefix.empty()) {
+            id = defaultId;
+            return true;
+        }
         for (size_t i = bindings.size(); i-- > 0;) {
             const Binding& b = bindings[i];
             if (b.len == prefix.size() &&
@@ -241,10 +255,6 @@ struct XmlReader::Impl {
                 id = b.id;
                 return true;
             }
-        }
-        if (prefix.empty()) {
-            id = kNoNamespace;
-            return true;
         }
         if (prefix == "xml") {
             id = xmlId;
@@ -318,7 +328,7 @@ struct XmlReader::Impl {
 
     // Decodes an attribute value in place: references, and tab, line feed and carriage return
     // (a CR LF pair as one) as spaces. The new length, or npos on an error.
-    size_t DecodeValue(char* v, size_t n, size_t at) {
+    SSPKG_NOINLINE size_t DecodeValue(char* v, size_t n, size_t at) {
         char* w = v;
         const char* p = v;
         const char* e = v + n;
@@ -418,7 +428,7 @@ struct XmlReader::Impl {
         }
     }
 
-    Event AtEnd() {
+    SSPKG_COLD Event AtEnd() {
         if (state == ROOT)
             return Fail("the document ends with <" + std::string(Top()) + "> open", end);
         if (state == PROLOG) return Fail("the document has no root element", end);
@@ -431,6 +441,7 @@ struct XmlReader::Impl {
         stackText.resize(o.qOff);
         bindings.resize(o.bindMark);
         bindText.resize(o.bindTextMark);
+        defaultId = o.outerDefault;
         stack.pop_back();
         r.depth_ = static_cast<uint32_t>(stack.size());
         if (stack.empty()) state = EPILOG;
@@ -746,6 +757,7 @@ struct XmlReader::Impl {
         }
         // Namespace declarations first: they hold for the element's own name and attributes.
         uint32_t bindMark = static_cast<uint32_t>(bindings.size());
+        uint32_t outerDefault = defaultId;
         uint32_t bindTextMark = static_cast<uint32_t>(bindText.size);
         for (RawAttr& a : raw) {
             if (!a.decl) continue;
@@ -761,12 +773,16 @@ struct XmlReader::Impl {
                 return Fail("the namespace prefix '" + std::string(prefix) + "' is bound to nothing", tok);
             if (prefix == "xmlns")
                 return Fail("the prefix 'xmlns' cannot be declared", tok);
-            Binding b;
+            if (prefix.empty()) {
+                defaultId = UriId(uri);
+                continue;
+            }
+            bindings.emplace_back();
+            Binding& b = bindings.back();
             b.off = static_cast<uint32_t>(bindText.size);
             b.len = static_cast<uint32_t>(prefix.size());
             b.id = UriId(uri);
             bindText.append(prefix.data(), prefix.size());
-            bindings.push_back(b);
         }
         // The element's name.
         std::string_view qname(q0, qLen);
@@ -822,6 +838,7 @@ struct XmlReader::Impl {
         o.ns = ns;
         o.bindMark = bindMark;
         o.bindTextMark = bindTextMark;
+        o.outerDefault = outerDefault;
         stackText.append(q0, qLen);
         state = ROOT;
         r.ns_ = ns;
@@ -833,6 +850,21 @@ struct XmlReader::Impl {
     }
 
     Event EndTag() {
+        // Most end tags close the open element exactly: "</" name ">".
+        if (!stack.empty()) {
+            const Open& o = stack.back();
+            const char* d = buf.data() + tok;
+            if (end - tok >= size_t(o.qLen) + 3 && d[2 + o.qLen] == '>' &&
+                std::memcmp(d + 2, stackText.data() + o.qOff, o.qLen) == 0) {
+                r.ns_ = o.ns;
+                r.name_ = std::string_view(stackText.data() + o.qOff + o.localOff,
+                                           o.qLen - o.localOff);
+                r.depth_ = static_cast<uint32_t>(stack.size());
+                pendingPop = true;
+                pos = tok + o.qLen + 3;
+                return END;
+            }
+        }
         size_t gt = 0, from = 2;
         for (;;) {
             const char* d = buf.data() + tok;
