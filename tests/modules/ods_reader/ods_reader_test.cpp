@@ -126,8 +126,12 @@ protected:
         std::string path = file.size() > 5 && file.compare(file.size() - 5, 5, ".fods") == 0
                                ? std::string(SSMOD_TEST_DATA) + "/" + file
                                : std::string(SSMOD_CONVERTED) + "/" + file;
-        if (file.compare(file.size() - 4, 4, ".ods") == 0 && !HaveLibreOffice())
-            GTEST_SKIP() << "LibreOffice is not installed (scripts/deps.sh modules installs it)";
+        if (file.compare(file.size() - 4, 4, ".ods") == 0) {
+            if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/deps.sh modules installs it)";
+#ifndef SSMOD_CONVERTS_SOURCES
+            GTEST_SKIP() << "this build has no fixture converting the sources (it needs liborcus and ssconv)";
+#endif
+        }
         ASSERT_TRUE(FileExists(path)) << path << " was not written by LibreOffice";
         data = ReadFile(path);
         ReadOptions options;
