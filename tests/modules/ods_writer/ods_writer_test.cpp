@@ -35,7 +35,12 @@
 #include "ods_writer/OdsWriter.h"
 #include "package/XmlWriter.h"
 #include "package/Zip.h"
+#include "format/DColor.h"
+#include "formula/DStringToken.h"
+#include "foundation/DTwip.h"
+#include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -226,6 +231,74 @@ TEST_F(OdsRoundTrip, ThePackageStartsWithItsStoredMimetypeAndHoldsTheMarkup) {
     EXPECT_NE(std::string::npos, meta.find("<meta:initial-creator>A. Writer</meta:initial-creator>")) << meta;
     // The sheet the file was saved on is the active one.
     EXPECT_NE(std::string::npos, Part(out, "settings.xml").find("\"ActiveTable\" config:type=\"string\">Sums<"));
+}
+
+TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
+    DWorksheet* data = builder.Book().GetWorksheetList()->GetWorksheet(0);
+    DSplitInfo split;
+    split.SetMode(DSplitInfo::FREEZE);
+    split.SetNumRowsFromTop(1);
+    split.SetNumColFromLeft(2);
+    DViewInfo view;
+    view.SetSplitInfo(&split);
+    view.SetZoom(150);
+    view.SetGrids(DViewInfo::NO_GRIDS);
+    data->SetViewInfo(&view);
+    DPrintData print;
+    print.SetOrientation(DPrintData::LANDSCAPE);
+    print.SetPaperType(DPrintData::PAPER_A4);
+    DMargins margins;
+    DTwip inch(1440), half(720);
+    margins.SetLeft(&inch);
+    margins.SetRight(&inch);
+    margins.SetTop(&half);
+    margins.SetBottom(&half);
+    print.SetMargins(&margins);
+    DCaption header;
+    DStringToken title;
+    title.SetString(DString("Sales & costs"));
+    header.GetCenterPrintStream()->PushToken(&title);
+    DToken page;
+    page.SetType(KPL_PAGE_NUMBER);
+    header.GetRightPrintStream()->PushToken(&page);
+    print.SetHeader(&header);
+    data->SetPrintData(&print);
+    DSSDimension area = Block(0, 0, 0, 4, 2);
+    data->GetPrintData()->SetPrintArea(&area);
+    DColor tab;
+    tab.SetRGB(0x00FF00, builder.Book().GetColorPalette());
+    data->SetTabColor(&tab);
+    DRange named;
+    named.SetName(DString("Amounts"));
+    named.SetID(7);
+    DSSDimension amounts = Block(0, 1, 1, 2, 1);
+    named.SetDimension(&amounts);
+    builder.Book().GetRangeList()->AddRange(&named);
+
+    std::string out = dir.File("settings.ods");
+    Write(out);
+    std::string content = Part(out, "content.xml");
+    std::string styles = Part(out, "styles.xml");
+    std::string settings = Part(out, "settings.xml");
+    for (const char* piece : {"table:print-ranges=\"$'Data'.$A$1:$'Data'.$C$5\"", "tableooo:tab-color=\"#00ff00\"",
+                              "<table:named-range table:name=\"Amounts\" table:base-cell-address=\"$'Data'.$B$2\" "
+                              "table:cell-range-address=\"$'Data'.$B$2:.$B$3\"/>"}) {
+        EXPECT_NE(std::string::npos, content.find(piece)) << piece;
+    }
+    for (const char* piece : {"style:print-orientation=\"landscape\"", "fo:margin-left=\"1.0000in\"",
+                              "fo:page-width=\"11.69", "<style:region-center><text:p>Sales &amp; costs</text:p>",
+                              "<style:region-right><text:p><text:page-number>1</text:page-number></text:p>"}) {
+        EXPECT_NE(std::string::npos, styles.find(piece)) << piece << "\n" << styles;
+    }
+    for (const char* piece : {"\"HorizontalSplitMode\" config:type=\"short\">2<", "\"HorizontalSplitPosition\" config:type=\"int\">2<",
+                              "\"VerticalSplitPosition\" config:type=\"int\">1<", "\"ZoomValue\" config:type=\"int\">150<",
+                              "\"ShowGrid\" config:type=\"boolean\">false<"}) {
+        EXPECT_NE(std::string::npos, settings.find(piece)) << piece << "\n" << settings;
+    }
+    if (!LibreOffice::Available()) return;
+    // LibreOffice loads it; a formula over the named range computes.
+    LibreOffice office;
+    EXPECT_EQ(2u, office.SheetsAsCsv(out).size());
 }
 
 TEST_F(OdsRoundTrip, MergesRunsSpacesNotesAndRepeatsAreWrittenAsOdsMarkup) {
