@@ -165,6 +165,7 @@ struct XmlReader::Impl {
     uint32_t xmlId = kUnknownNamespace;
     uint32_t defaultId = kNoNamespace;  // the default namespace in scope
     std::vector<RawAttr> raw;
+    std::vector<RawAttr> rawSorted;  // for finding a repeated attribute among many
     std::string scratch;
 
     // ---- input
@@ -746,7 +747,8 @@ struct XmlReader::Impl {
                             break;
                         }
             } else {
-                std::vector<RawAttr> sorted(raw);
+                std::vector<RawAttr>& sorted = rawSorted;
+                sorted.assign(raw.begin(), raw.end());
                 std::sort(sorted.begin(), sorted.end(), [d](const RawAttr& a, const RawAttr& b) {
                     return std::string_view(d + a.q, a.qLen) < std::string_view(d + b.q, b.qLen);
                 });

@@ -24,10 +24,13 @@ std::string Ns(uint32_t ns) {
     return ns == kUnknownNamespace ? "?" : std::to_string(ns);
 }
 
-// Every event of `doc` read in chunks of `chunk` bytes, as one line of text.
-std::string Events(std::string_view doc, size_t chunk, const XmlLimits& limits = XmlLimits()) {
-    MemorySource src(doc, chunk);
-    XmlReader r(src, limits);
+// Every event of `doc` read in chunks of `chunk` bytes (through the prefetching source when
+// asked), as one line of text.
+std::string Events(std::string_view doc, size_t chunk, const XmlLimits& limits = XmlLimits(),
+                   bool prefetch = false) {
+    std::unique_ptr<ByteSource> src(new MemorySource(doc, chunk));
+    if (prefetch) src = Prefetch(std::move(src));
+    XmlReader r(*src, limits);
     MapAll(r);
     std::string out;
     for (int guard = 0; guard < 100000; ++guard) {
@@ -120,6 +123,7 @@ TEST(Xml, EventsAreTheSameAtEveryChunkSize) {
         EXPECT_EQ(Events(d.xml, 0), d.events) << d.what;
         for (size_t chunk = 1; chunk <= d.xml.size(); ++chunk)
             ASSERT_EQ(Events(d.xml, chunk), d.events) << d.what << ", chunks of " << chunk;
+        EXPECT_EQ(Events(d.xml, 3, XmlLimits(), true), d.events) << d.what << ", prefetched";
     }
 }
 
