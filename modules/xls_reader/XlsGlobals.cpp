@@ -383,17 +383,19 @@ ReadError ReadXlsGlobals(XlsBook& book, std::string_view stream, size_t offset, 
                 if (b.sheet < 0 || b.sheet >= static_cast<long>(book.sheets.size())) continue;
                 DWorksheet* ws = list->GetWorksheet(b.sheet);
                 if (ws == nullptr) continue;
-                DPrintData print;
-                if (DPrintData* old = ws->GetPrintData()) print.Copy(old);
+                if (ws->GetPrintData() == nullptr) {
+                    DPrintData fresh;
+                    ws->SetPrintData(&fresh);
+                }
+                DPrintData* print = ws->GetPrintData();
                 DSSDimension block = BlockOf(b);
                 if (n.builtIn == 0x06) {
-                    print.SetPrintArea(&block);
+                    print->SetPrintArea(&block);
                 } else if (b.c1 == 0 && b.c2 >= book.widths.colLimit - 1) {
-                    print.SetRowTitles(&block);
+                    print->SetRowTitles(&block);
                 } else if (b.r1 == 0 && b.r2 >= book.widths.rowLimit - 1) {
-                    print.SetColumnTitles(&block);
+                    print->SetColumnTitles(&block);
                 }
-                ws->SetPrintData(&print);
                 if (n.builtIn == 0x06) break;
             }
             continue;

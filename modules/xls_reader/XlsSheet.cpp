@@ -444,11 +444,18 @@ void SheetReader::Chart(BiffRecordReader& reader, std::string& why) {
             uint16_t cce = c.U16();
             std::string_view tokens = c.Bytes(cce);
             if (!c.Ok() || kind != 2 || cce == 0) continue;
-            DFormulaStream stream;
-            if (!book_.converter.Convert(tokens, std::string_view(), pos, false, stream)) continue;
-            if (id == 0) current->SetNameFormula(&stream);
-            else if (id == 1) current->SetValueFormula(&stream);
-            else if (id == 2 && chart->GetCategoryFormula() == nullptr) chart->SetCategoryFormula(&stream);
+            auto stream = std::make_unique<DFormulaStream>();
+            if (!book_.converter.Convert(tokens, std::string_view(), pos, false, *stream)) continue;
+            // The chart adopts the formulas; one it held before comes back to be deleted.
+            if (id == 0) {
+                std::unique_ptr<DFormulaStream> old(current->GetNameFormula());
+                current->SetNameFormula(stream.release());
+            } else if (id == 1) {
+                std::unique_ptr<DFormulaStream> old(current->GetValueFormula());
+                current->SetValueFormula(stream.release());
+            } else if (id == 2 && chart->GetCategoryFormula() == nullptr) {
+                chart->SetCategoryFormula(stream.release());
+            }
         }
     }
     if (reader.Damaged()) why = reader.Why();

@@ -37,12 +37,13 @@ struct Producer {
     const char* what;
     bool biff8;
     bool textResults;  // the program stores formulas' text results (LibreOffice recalculates)
+    bool author;       // the author is the standard property (Gnumeric writes a custom one)
 };
 
 const Producer kProducers[] = {
-    {"lo", "LibreOffice BIFF8", true, false},
-    {"gn8", "Gnumeric BIFF8", true, true},
-    {"gn7", "Gnumeric BIFF5/7", false, true},
+    {"lo", "LibreOffice BIFF8", true, false, true},
+    {"gn8", "Gnumeric BIFF8", true, true, false},
+    {"gn7", "Gnumeric BIFF5/7", false, true, false},
 };
 
 std::string ProducerPath(const Producer& p, const std::string& file) {
@@ -51,11 +52,20 @@ std::string ProducerPath(const Producer& p, const std::string& file) {
 
 class ProducerFileTest : public ::testing::TestWithParam<Producer> {
 protected:
-    void Load(const std::string& file) {
+    // Reads a file the producer wrote; false (the test skipped or failed) when there is none
+    // or it cannot be read.
+    bool Load(const std::string& file) {
         std::string path = ProducerPath(GetParam(), file);
-        if (!FileExists(path)) GTEST_SKIP() << GetParam().what << " did not write " << file << " (program not installed?)";
+        if (!FileExists(path)) {
+            SkipMissing(path);
+            return false;
+        }
         read = std::make_unique<XlsRead>(ReadFile(path), path);
-        ASSERT_EQ(read->result.error, ReadError::NONE) << read->result.message;
+        EXPECT_EQ(read->result.error, ReadError::NONE) << read->result.message;
+        return read->result.error == ReadError::NONE;
+    }
+    void SkipMissing(const std::string& path) {
+        GTEST_SKIP() << GetParam().what << " did not write " << path << " (program not installed?)";
     }
     CollectingSink& sink() { return read->sink; }
     DWorkbook& workbook() { return read->workbook; }
@@ -63,7 +73,7 @@ protected:
 };
 
 TEST_P(ProducerFileTest, SheetsValuesAndTypes) {
-    Load("basic.xls");
+    if (!Load("basic.xls")) return;
     DWorksheetList* list = workbook().GetWorksheetList();
     ASSERT_EQ(list->GetNumOfWorksheets(), 2);
     EXPECT_EQ(DStringToUtf8(*list->GetWorksheet(0)->GetName()), "Data");
@@ -104,7 +114,7 @@ TEST_P(ProducerFileTest, SheetsValuesAndTypes) {
 }
 
 TEST_P(ProducerFileTest, StylesResolveThroughThePalette) {
-    Load("basic.xls");
+    if (!Load("basic.xls")) return;
     DStyleMgr* mgr = workbook().GetStyleMgr();
     DTextAttr* bold = mgr->GetTextAttrByStyleID(sink().Style("Data!A1"));
     ASSERT_NE(bold, nullptr);
@@ -132,7 +142,7 @@ TEST_P(ProducerFileTest, StylesResolveThroughThePalette) {
 }
 
 TEST_P(ProducerFileTest, NamesMergesAndWidths) {
-    Load("basic.xls");
+    if (!Load("basic.xls")) return;
     DRangeList* ranges = workbook().GetRangeList();
     DRange* named = nullptr;
     for (long i = 0; i < ranges->GetCount(); ++i) {
@@ -164,8 +174,18 @@ TEST_P(ProducerFileTest, NamesMergesAndWidths) {
     EXPECT_EQ(read->result.activeSheet, 0);
 }
 
+TEST_P(ProducerFileTest, DocumentProperties) {
+    if (!Load("basic.xls")) return;
+    DDocInfo* info = workbook().GetDocInfo();
+    EXPECT_EQ(DStringToUtf8(info->GetTitle()), "Reader test book");
+    EXPECT_EQ(DStringToUtf8(info->GetSubject()), "Module tests");
+    if (GetParam().author) {
+        EXPECT_EQ(DStringToUtf8(info->GetAuthor()), "Test Author");
+    }
+}
+
 TEST_P(ProducerFileTest, FormulaTokens) {
-    Load("basic.xls");
+    if (!Load("basic.xls")) return;
     // Relative references are offsets from the cell, absolute ones positions; the name is its ID.
     struct Expect {
         const char* cell;
@@ -190,7 +210,7 @@ TEST_P(ProducerFileTest, FormulaTokens) {
 // Every formula cell of the xlsx reading has the same tokens in the xls reading, and every cell
 // the same value.
 TEST_P(ProducerFileTest, SameTokensAndValuesAsTheXlsxReader) {
-    Load("basic.xls");
+    if (!Load("basic.xls")) return;
     std::string xlsx = std::string(SSMOD_XLS_CONVERTED) + "/xlsx/basic.xlsx";
     if (!FileExists(xlsx)) GTEST_SKIP() << "LibreOffice did not write " << xlsx;
     DWorkbook other;
@@ -220,7 +240,7 @@ TEST_P(ProducerFileTest, SameTokensAndValuesAsTheXlsxReader) {
 #endif
 
 TEST_P(ProducerFileTest, InternationalTextNotesAndDates) {
-    Load("xls_international.xls");
+    if (!Load("xls_international.xls")) return;
     if (GetParam().biff8) {
         EXPECT_EQ(sink().Label("Texte!A1"), "日本語のテキスト");
         EXPECT_EQ(sink().Label("Texte!B1"), "カタカナとひらがな");

@@ -12,7 +12,13 @@
 #include "format/DColorPalette.h"
 #include "formula/DTokenStream.h"
 #include "model/DNote.h"
+#include "model/DRange.h"
+#include "model/DRangeList.h"
 #include "settings/DCaption.h"
+#include "settings/DChart.h"
+#include "settings/DChartList.h"
+#include "settings/DChartSeries.h"
+#include "settings/DChartSeriesList.h"
 #include "settings/DMargins.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
@@ -373,6 +379,94 @@ TEST(XlsSheets, ViewPageSetupAndNotes) {
     EXPECT_EQ(DStringToUtf8(d9->GetNote()->GetNoteText()), "Empty cell");
     ASSERT_EQ(r.sink.places.size(), 3u);
     EXPECT_EQ(r.sink.places[2].row, 8);
+}
+
+// Defined names through the external-sheet table: a user name as a block, the built-in print
+// area and print titles as the sheet's page setup; a chart substream's type and series.
+TEST(XlsSheets, NamesPrintAreaAndCharts) {
+    std::string supbook;
+    Put16(supbook, 1);
+    Put16(supbook, 0x0401);
+    std::string externsheet;
+    Put16(externsheet, 1);
+    Put16(externsheet, 0);
+    Put16(externsheet, 0);
+    Put16(externsheet, 0);
+    auto area3d = [](uint16_t r1, uint16_t r2, uint16_t c1, uint16_t c2) {
+        std::string t;
+        t.push_back(0x3B);
+        Put16(t, 0);
+        Put16(t, r1);
+        Put16(t, r2);
+        Put16(t, c1);
+        Put16(t, c2);
+        return t;
+    };
+    auto name = [](bool builtIn, const std::string& text, const std::string& tokens, uint16_t itab) {
+        std::string b;
+        Put16(b, builtIn ? 0x0020 : 0);
+        b.push_back(0);
+        b.push_back(static_cast<char>(text.size()));
+        Put16(b, static_cast<uint32_t>(tokens.size()));
+        Put16(b, 0);
+        Put16(b, itab);
+        b += std::string(4, '\0');
+        b.push_back(0);
+        b += text;
+        return Rec(0x0018, b + tokens);
+    };
+    std::string globals = Rec(0x01AE, supbook) + Rec(0x0017, externsheet) +
+                          name(false, "Block", area3d(1, 4, 1, 2), 0) + name(true, "\x06", area3d(0, 9, 0, 3), 1) +
+                          name(true, "\x07", area3d(0, 0, 0, 255), 1);
+    std::string series(12, '\0');
+    std::string ai;
+    ai.push_back(1);  // values
+    ai.push_back(2);  // a reference
+    Put16(ai, 0);
+    Put16(ai, 0);
+    std::string tokens = area3d(1, 4, 1, 1);
+    Put16(ai, static_cast<uint32_t>(tokens.size()));
+    ai += tokens;
+    std::string bar;
+    Put16(bar, 0);
+    Put16(bar, 150);
+    Put16(bar, 0);
+    std::string chart = WorkbookBuilder::Bof(true, 0x0020) + Rec(0x1003, series) + Rec(0x1033, "") + Rec(0x1051, ai) +
+                        Rec(0x1034, "") + Rec(0x1017, bar) + Rec(0x000A, "");
+    WorkbookBuilder wb;
+    wb.globals = WorkbookBuilder::BasicStyles(true) + globals;
+    wb.sheets.push_back({u"Sheet1", Number(1, 1, 10.0) + Number(2, 1, 20.0) + chart + Number(3, 1, 30.0)});
+    XlsRead r(wb.File());
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    // The cells around the chart substream are read.
+    EXPECT_EQ(r.sink.Number("Sheet1!B4"), 30.0);
+
+    DRange* block = r.workbook.GetRangeList()->GetRange(Utf8ToDString("Block"));
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->GetDimension(), nullptr);
+    EXPECT_EQ(block->GetDimension()->GetStart()->GetSheet(), 0);
+    EXPECT_EQ(block->GetDimension()->GetStart()->GetRow(), 1);
+    EXPECT_EQ(block->GetDimension()->GetEnd()->GetColumn(), 2);
+
+    DWorksheet* ws = r.workbook.GetWorksheetList()->GetWorksheet(0);
+    ASSERT_NE(ws->GetPrintData(), nullptr);
+    DSSDimension* area = ws->GetPrintData()->GetPrintArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetEnd()->GetRow(), 9);
+    EXPECT_EQ(area->GetEnd()->GetColumn(), 3);
+    DSSDimension* titles = ws->GetPrintData()->GetRowTitles();
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titles->GetStart()->GetRow(), 0);
+    EXPECT_EQ(titles->GetEnd()->GetRow(), 0);
+
+    ASSERT_EQ(ws->GetChartList()->GetNumOfCharts(), 1);
+    DChart* c = ws->GetChartList()->GetChart(0);
+    EXPECT_EQ(c->GetChartType(), 'C');
+    EXPECT_EQ(c->GetNumberOfSeries(), 1);
+    ASSERT_EQ(c->GetSeriesList()->GetNumOfChartSeries(), 1);
+    DFormulaStream* values = c->GetSeriesList()->GetChartSeries(0)->GetValueFormula();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(Tokens(*values), "6[0:R1C1..0:R4C1] ");
 }
 
 // A shared formula: the first cell's FORMULA points at itself and SHRFMLA follows; every cell
