@@ -57,7 +57,7 @@ enum ValueType { VT_EMPTY = 10, VT_BOOLEAN = 20, VT_INTEGER = 30, VT_FLOAT = 40,
 
 // One cell as collected: its text lives in the sheet's arena.
 struct CellRecord {
-    enum Kind : uint8_t { NUMBER, LOGICAL, ERROR, LABEL, FORMULA, SHARED };
+    enum Kind : uint8_t { NUMBER, LOGICAL, ERROR, LABEL, FORMULA, SHARED, NOTE_ONLY };
     long row, col;
     Kind kind;
     double number;
@@ -246,6 +246,7 @@ private:
         arena_.clear();
         exprs_.clear();
         merges_.clear();
+        notes_.clear();
         regions_ = StyleRegions();
         sorted_ = true;
         frozen_ = false;
@@ -308,6 +309,20 @@ private:
             });
         }
         if (n == "Names") return Names(false);
+        if (n == "Objects") {
+            return Children([&] {
+                if (x_.Name() == "CellComment") {
+                    const std::string_view* at = Attr(x_, "ObjectBound");
+                    const std::string_view* text = Attr(x_, "Text");
+                    long row = 0, col = 0;
+                    if (at != nullptr && text != nullptr && !text->empty() && ParseA1Cell(*at, row, col)) {
+                        std::string& note = notes_[(static_cast<uint64_t>(row) << 32) | static_cast<uint64_t>(col)];
+                        note.assign(text->data(), std::min<size_t>(text->size(), 32767));
+                    }
+                }
+                return x_.Skip();
+            });
+        }
         if (n == "Zoom") {
             if (!Text(text_)) return false;
             double factor = 0;
@@ -445,7 +460,21 @@ private:
         return e.tokens.get();
     }
 
+    static uint64_t Key(long row, long col) { return (static_cast<uint64_t>(row) << 32) | static_cast<uint64_t>(col); }
+
     bool DeliverSheet(long index) {
+        if (!notes_.empty()) {
+            // Notes of cells without a value are carried by empty labels.
+            std::unordered_map<uint64_t, bool> present;
+            for (const CellRecord& c : cells_) present[Key(c.row, c.col)] = true;
+            for (const auto& [key, text] : notes_) {
+                if (present.count(key) != 0) continue;
+                CellRecord rec{static_cast<long>(key >> 32), static_cast<long>(key & 0xFFFFFFFFu),
+                               CellRecord::NOTE_ONLY, 0, 0, 0, 0, 0, -1};
+                cells_.push_back(rec);
+                sorted_ = false;
+            }
+        }
         if (!sorted_) {
             std::stable_sort(cells_.begin(), cells_.end(), [](const CellRecord& a, const CellRecord& b) {
                 return a.row < b.row || (a.row == b.row && a.col < b.col);
@@ -457,8 +486,13 @@ private:
             // A cell given twice: the later one stands.
             if (i + 1 < cells_.size() && cells_[i + 1].row == c.row && cells_[i + 1].col == c.col) continue;
             long style = regions_.StyleAt(c.row, c.col);
+            if (!notes_.empty()) {
+                auto note = notes_.find(Key(c.row, c.col));
+                if (note != notes_.end()) out_.NoteForNextCell(note->second);
+            }
             bool ok = true;
             switch (c.kind) {
+                case CellRecord::NOTE_ONLY: ok = out_.Label(index, c.row, c.col, style, {}, nullptr); break;
                 case CellRecord::NUMBER: {
                     // The model counts dates from 1899-12-30.
                     double v = date1904_ && styles_.IsDate(style) ? c.number + kDays1904To1900 : c.number;
@@ -561,6 +595,7 @@ private:
     std::string arena_;
     std::unordered_map<long, Expression> exprs_;
     std::vector<Block> merges_;
+    std::unordered_map<uint64_t, std::string> notes_;
     StyleRegions regions_;
     bool sorted_ = true;
     bool frozen_ = false;

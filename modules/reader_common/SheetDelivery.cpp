@@ -14,6 +14,7 @@
 #include "model/DIntCell.h"
 #include "model/DLabelCell.h"
 #include "model/DLocationCoord.h"
+#include "model/DNote.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
 #include "model/DSSDimension.h"
@@ -57,6 +58,13 @@ void SheetDelivery::Touch(long sheet, long row, long col) {
 }
 
 bool SheetDelivery::Deliver(DCell& cell, const DFormatRunList* runs) {
+    if (!note_.empty()) {
+        DNote note;
+        DString text = Utf8ToDString(note_);
+        note.SetNoteText(&text);
+        cell.SetNote(&note);
+        note_.clear();
+    }
     long st = sink_.Cell(cell, runs);
     if (SSIsError(st)) {
         status_ = st;
@@ -82,7 +90,7 @@ void Place(DCell& cell, long sheet, long row, long col, long style) {
 
 bool SheetDelivery::Number(long sheet, long row, long col, long style, double value) {
     if (status_ != 0) return false;
-    if (!Inside(sheet, row, col)) return true;
+    if (!Inside(sheet, row, col)) return Dropped();
     DValueCell cell;
     Place(cell, sheet, row, col, style);
     cell.SetValue(value);
@@ -92,7 +100,7 @@ bool SheetDelivery::Number(long sheet, long row, long col, long style, double va
 
 bool SheetDelivery::Logical(long sheet, long row, long col, long style, bool value) {
     if (status_ != 0) return false;
-    if (!Inside(sheet, row, col)) return true;
+    if (!Inside(sheet, row, col)) return Dropped();
     DIntCell cell;
     Place(cell, sheet, row, col, style);
     cell.SetBoolean();
@@ -103,7 +111,7 @@ bool SheetDelivery::Logical(long sheet, long row, long col, long style, bool val
 
 bool SheetDelivery::Error(long sheet, long row, long col, long style, std::string_view code) {
     if (status_ != 0) return false;
-    if (!Inside(sheet, row, col)) return true;
+    if (!Inside(sheet, row, col)) return Dropped();
     DValueCell cell;
     Place(cell, sheet, row, col, style);
     if (code == "#N/A") cell.SetValueNA();
@@ -115,7 +123,7 @@ bool SheetDelivery::Error(long sheet, long row, long col, long style, std::strin
 bool SheetDelivery::Label(long sheet, long row, long col, long style, std::string_view utf8,
                           const DFormatRunList* runs) {
     if (status_ != 0) return false;
-    if (!Inside(sheet, row, col)) return true;
+    if (!Inside(sheet, row, col)) return Dropped();
     DLabelCell cell;
     Place(cell, sheet, row, col, style);
     DString label = Utf8ToDString(utf8);
@@ -128,7 +136,7 @@ bool SheetDelivery::Formula(long sheet, long row, long col, long style, std::str
                             FormulaGrammar grammar, DFormulaStream* tokens, const FormulaResult& result,
                             DFormulaStream* parsed) {
     if (status_ != 0) return false;
-    if (!Inside(sheet, row, col)) return true;
+    if (!Inside(sheet, row, col)) return Dropped();
     DFormulaCell cell;
     Place(cell, sheet, row, col, style);
     switch (result.kind) {

@@ -340,6 +340,7 @@ private:
             style = columnStyles_[static_cast<size_t>(col)];
         if (style < 0) style = inherited;
         formula_.clear();
+        note_.clear();
         if (const std::string_view* f = SsmlAttr(x_, "Formula")) formula_.assign(f->data(), f->size());
         bool haveData = false;
         std::string type;
@@ -353,6 +354,12 @@ private:
                     if (const std::string_view* t = SsmlAttr(x_, "Type")) type.assign(t->data(), t->size());
                     return Data(style);
                 }
+                if (x_.Name() == "Comment") {
+                    // A note: the text of its Data, formatting left aside.
+                    if (!Text(note_)) return false;
+                    if (note_.size() > 32767) note_.resize(32767);
+                    return true;
+                }
                 return x_.Skip();
             }))
             return false;
@@ -360,6 +367,7 @@ private:
         if (across > 0 || down > 0) ok = out_.Merge(sheet, row, col, row + down, col + across);
         if (!ok) return false;
         if (col >= kSheetColumns || row >= kSheetRows) return true;
+        if (!note_.empty()) out_.NoteForNextCell(note_);
         if (!formula_.empty()) {
             FormulaResult result;
             double number = 0;
@@ -386,7 +394,8 @@ private:
             FormulaGrammar grammar = GrammarOf(f);
             return out_.Formula(sheet, row, col, style, f, grammar, nullptr, result);
         }
-        if (!haveData) return true;
+        // A cell with only a note carries it as an empty label.
+        if (!haveData) return note_.empty() || out_.Label(sheet, row, col, style, {}, nullptr);
         double number = 0;
         if (type == "Number") {
             if (DoubleOf(text_, number)) return out_.Number(sheet, row, col, style, Serial(number, style));
@@ -397,7 +406,7 @@ private:
         } else if (type == "DateTime") {
             if (ParseIsoDateTime(text_, number)) return out_.Number(sheet, row, col, style, number);
         }
-        if (text_.empty()) return true;
+        if (text_.empty()) return note_.empty() || out_.Label(sheet, row, col, style, {}, nullptr);
         if (rich_) {
             DFormatRunList runs;
             for (const Segment& s : segments_) {
@@ -548,6 +557,7 @@ private:
     std::string why_;
     std::string text_;
     std::string formula_;
+    std::string note_;
     std::vector<Segment> segments_;
     std::vector<FontSpec> fontStack_;
     std::vector<long> columnStyles_;

@@ -58,6 +58,8 @@ public:
     // the stream as read (for the cells that share it).
     bool Formula(long sheet, long row, long col, long style, std::string_view text, FormulaGrammar grammar,
                  DFormulaStream* tokens, const FormulaResult& result, DFormulaStream* parsed = nullptr);
+    // Gives the next cell handed over (by any of the calls above) a note of that UTF-8 text.
+    void NoteForNextCell(std::string_view utf8) { note_.assign(utf8.data(), utf8.size()); }
     // A column (isColumn) or row description: size in twips (-1: not given), hidden.
     bool Line(long sheet, bool isColumn, long index, long twips, bool hidden);
     // A merged block, clipped to the sheet; a block of one cell is left out.
@@ -75,6 +77,11 @@ public:
 private:
     bool Deliver(DCell& cell, const DFormatRunList* runs);
     bool Inside(long sheet, long row, long col) const;
+    // A cell outside the sheet is left out, and its note with it.
+    bool Dropped() {
+        note_.clear();
+        return true;
+    }
     void Touch(long sheet, long row, long col);
 
     DWorkbook& workbook_;
@@ -89,6 +96,7 @@ private:
     std::vector<Extent> sheets_;
     long nextNameID_ = 0;
     long status_ = 0;
+    std::string note_;
 };
 
 // The one-line message of a damaged file: "'<name>' is not a readable <kind> file: <why>".

@@ -10,6 +10,7 @@
 #include "format/DTextAttr.h"
 #include "formula/DToken.h"
 #include "gnumeric_reader/GnumericReader.h"
+#include "model/DNote.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
 #include "numfmt/DNumFmt.h"
@@ -95,6 +96,27 @@ TEST(GnumericTest, CellKindsInRowOrder) {
         EXPECT_TRUE(a.row < b.row || (a.row == b.row && a.col < b.col)) << i;
     }
     EXPECT_EQ(r.result.invalidFormulas, 0);
+}
+
+std::string NoteOf(CollectingSink& sink, const std::string& cell) {
+    DCell* c = sink.Find(cell);
+    if (c == nullptr || c->GetNote() == nullptr) return "<no note at " + cell + ">";
+    return DStringToUtf8(c->GetNote()->GetNoteText());
+}
+
+// Cell comments become notes; a comment on a cell without a value comes on an empty label.
+TEST(GnumericTest, CommentsBecomeNotes) {
+    Read r(ReadGnumeric,
+           Book("<gnm:Objects><gnm:CellComment ObjectBound=\"A1\" Author=\"T\" Text=\"on a value\"/>"
+                "<gnm:CellComment ObjectBound=\"C3\" Text=\"alone\"/></gnm:Objects><gnm:Cells>"
+                "<gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">1</gnm:Cell>"
+                "<gnm:Cell Row=\"5\" Col=\"0\" ValueType=\"40\">2</gnm:Cell></gnm:Cells>"));
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    EXPECT_EQ(NoteOf(r.sink, "S!A1"), "on a value");
+    EXPECT_EQ(NoteOf(r.sink, "S!C3"), "alone");
+    EXPECT_EQ(r.sink.Label("S!C3"), "");
+    EXPECT_EQ(r.sink.Find("S!A6")->GetNote(), nullptr);
+    EXPECT_EQ(r.sink.places[1].row, 2);  // the empty label in its row's place
 }
 
 // The sheet's view: frozen panes, zoom, tab colour and the selected sheet.
@@ -307,6 +329,14 @@ TEST_F(GnumericFileTest, NamesWidthsMergesRichTextAndProperties) {
     EXPECT_TRUE(bold->IsBold());
     DDocInfo* info = wb.GetDocInfo();
     EXPECT_EQ(DStringToUtf8(info->GetTitle()), "Reader test book");
+    std::string international = std::string(SSMOD_GNUMERIC_FILES) + "/xls_international.gnumeric";
+    if (FileExists(international)) {
+        Read intl(ReadGnumeric, ReadFile(international), international);
+        ASSERT_EQ(intl.result.error, ReadError::NONE) << intl.result.message;
+        std::string sheet = DStringToUtf8(*intl.workbook.GetWorksheetList()->GetWorksheet(0)->GetName());
+        EXPECT_EQ(NoteOf(intl.sink, sheet + "!B3"), "Anmerkung: pr\xC3\xBC" "fen");
+        EXPECT_EQ(intl.sink.Number(sheet + "!B3"), 12.5);
+    }
     EXPECT_EQ(DStringToUtf8(info->GetSubject()), "Module tests");
     EXPECT_EQ(DStringToUtf8(info->GetAuthor()), "Test Author");
 }

@@ -10,6 +10,7 @@
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DToken.h"
+#include "model/DNote.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
 #include "numfmt/DNumFmt.h"
@@ -141,6 +142,24 @@ TEST(SsmlTest, CellTypesSpansAndMerges) {
     EXPECT_FALSE(mgr->GetTextAttrByIndex(runs->GetValue(2, 2))->IsItalic());
     EXPECT_TRUE(mgr->GetTextAttrByIndex(runs->GetValue(3, 3))->IsItalic());
     EXPECT_TRUE(mgr->GetTextAttrByIndex(runs->GetValue(3, 3))->IsBold());
+}
+
+// Comments become notes; a comment on a cell without data comes on an empty label.
+TEST(SsmlTest, CommentsBecomeNotes) {
+    Read r(ReadSsml,
+           Book("<Row><Cell><Comment ss:Author=\"T\"><ss:Data>on <B>a</B> value</ss:Data></Comment>"
+                "<Data ss:Type=\"Number\">1</Data></Cell><Cell><Comment><ss:Data>alone</ss:Data></Comment></Cell>"
+                "<Cell><Data ss:Type=\"Number\">2</Data></Cell></Row>"));
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    auto note = [&](const char* cell) {
+        DCell* c = r.sink.Find(cell);
+        return c != nullptr && c->GetNote() != nullptr ? DStringToUtf8(c->GetNote()->GetNoteText()) : std::string("-");
+    };
+    EXPECT_EQ(note("S!A1"), "on a value");
+    EXPECT_EQ(r.sink.Number("S!A1"), 1.0);
+    EXPECT_EQ(note("S!B1"), "alone");
+    EXPECT_EQ(r.sink.Label("S!B1"), "");
+    EXPECT_EQ(note("S!C1"), "-");
 }
 
 // Split (not frozen) panes keep their distances in twips; the zoom is kept.
