@@ -91,43 +91,22 @@ void AppendUtf8(std::basic_string<unsigned short>& out, std::string_view s) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Paragraph text with white space collapsed: blanks become one space, dropped at the start and
-// end of the paragraph and after another blank; text:s, text:tab and text:line-break add theirs.
-struct Collapser {
+// Paragraph text as the file spells it: character data is kept as it stands (runs of
+// spaces, tabs and line feeds included, as the applications that write these files read
+// them), and text:s, text:tab and text:line-break add theirs.
+struct ParagraphText {
     std::basic_string<unsigned short>& out;
     long* spaceBudget;
-    bool prevBlank = true;
-    bool pending = false;
     void Text(std::string_view s) {
-        size_t i = 0;
-        while (i < s.size()) {
-            if (IsBlank(s[i])) {
-                if (!prevBlank) pending = true;
-                prevBlank = true;
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < s.size() && !IsBlank(s[j])) ++j;
-            Flush();
-            if (out.size() < kMaxText) AppendUtf8(out, s.substr(i, j - i));
-            prevBlank = false;
-            i = j;
-        }
-    }
-    void Flush() {
-        if (pending) out.push_back(' ');
-        pending = false;
+        if (out.size() < kMaxText) AppendUtf8(out, s);
     }
     void Literal(unsigned short c, long count) {
-        Flush();
         if (count > 1) {
             count = std::min(count, *spaceBudget);
             if (count < 1) count = 1;
             *spaceBudget -= count;
         }
         if (out.size() + static_cast<size_t>(count) < kMaxText) out.append(static_cast<size_t>(count), c);
-        prevBlank = true;
     }
 };
 
@@ -797,7 +776,7 @@ bool Document::ReadAnnotation(XmlReader& xml, CellBuf& cell) {
 }
 
 bool Document::ReadParagraph(XmlReader& xml, std::basic_string<unsigned short>& out, bool runs) {
-    Collapser text{out, &spaceBudget_};
+    ParagraphText text{out, &spaceBudget_};
     long level = 0;
     // Open spans: the text attribute and start of each (-1 attribute: not a styled span).
     long spanStart[64];
@@ -840,7 +819,6 @@ bool Document::ReadParagraph(XmlReader& xml, std::basic_string<unsigned short>& 
                     spanStart[level] = 0;
                     if (runs && Is(xml, NS_TEXT, "span")) {
                         spanAttr[level] = styles_.TextAttrIndex(Attr(xml, NS_TEXT, "style-name"));
-                        text.Flush();
                         spanStart[level] = static_cast<long>(out.size());
                     }
                 }
@@ -852,7 +830,6 @@ bool Document::ReadParagraph(XmlReader& xml, std::basic_string<unsigned short>& 
                 --level;
                 if (level < 64 && spanAttr[level] >= 0) {
                     long end = static_cast<long>(out.size());
-                    // A blank pending at the span's end belongs to the text after it.
                     if (end > spanStart[level] && runs_.size() < 100000)
                         runs_.push_back({spanStart[level], end - 1, spanAttr[level], level});
                 }

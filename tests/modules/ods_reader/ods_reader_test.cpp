@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ssmod;
@@ -140,6 +141,10 @@ protected:
         result = ReadOds(data, options, workbook, sink);
         ASSERT_EQ(result.error, ReadError::NONE) << result.message;
     }
+    std::string NumFmtOf(const std::string& key) {
+        DNumFmt* f = workbook.GetStyleMgr()->GetNumFmtByStyleID(sink.Style(key));
+        return f == nullptr ? "<none>" : f->GetNumberFormatA();
+    }
     std::string data;
     DWorkbook workbook;
     LineSink sink;
@@ -235,6 +240,74 @@ TEST_P(LibreOfficeStyles, CellStylesAndDataStylesArrive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LibreOfficeStyles, ::testing::Values("writer_roundtrip.fods", "writer_roundtrip.ods"));
+
+// A source with each case the reader must read, and LibreOffice's own ods of it.
+class LibreOfficeFeatures : public LibreOfficeOds {};
+
+TEST_P(LibreOfficeFeatures, EachCaseArrivesCellByCell) {
+    // A merge followed by more cells, and the covered cell's value.
+    EXPECT_EQ(sink.Label("Features!A1"), "merged");
+    EXPECT_EQ(sink.Number("Features!B1"), 5.0);
+    EXPECT_EQ(sink.Number("Features!C1"), 3.0);
+    EXPECT_EQ(sink.Label("Features!D1"), "after");
+    ASSERT_FALSE(sink.merges.empty());
+    EXPECT_EQ(sink.merges[0], "0:A1:B1");
+    // A repeated row with repeated cells; the empty cells between are not handed over.
+    for (const char* row : {"2", "3", "4"}) {
+        EXPECT_EQ(sink.Number(std::string("Features!A") + row), 7.0) << row;
+        EXPECT_EQ(sink.Label(std::string("Features!D") + row), "rep") << row;
+        EXPECT_EQ(sink.Label(std::string("Features!E") + row), "rep") << row;
+        EXPECT_EQ(sink.Find(std::string("Features!B") + row), nullptr) << row;
+    }
+    // Dates, durations and the other value types, with their data styles.
+    EXPECT_EQ(sink.Number("Features!A5"), 45351.0);
+    EXPECT_EQ(NumFmtOf("Features!A5"), "dd.mm.yyyy");
+    EXPECT_NEAR(sink.Number("Features!B5"), 36.5 / 24, 1e-12);
+    EXPECT_EQ(NumFmtOf("Features!B5"), "[h]:MM");
+    EXPECT_NEAR(sink.Number("Features!C5"), 45352.75, 1e-9);
+    EXPECT_EQ(sink.Number("Features!D5"), 1234.5);
+    EXPECT_EQ(NumFmtOf("Features!D5"), "#,##0.00 [$\xE2\x82\xAC]");
+    EXPECT_EQ(sink.Number("Features!E5"), 0.25);
+    ASSERT_NE(sink.Find("Features!F5"), nullptr);
+    EXPECT_EQ(sink.Find("Features!F5")->GetType(), DCell::CELL_INT);
+    EXPECT_FALSE(sink.Logical("Features!F5"));
+    // Paragraphs and spaces; a style over a named parent.
+    EXPECT_EQ(sink.Label("Features!A6").substr(0, 21), "line one\ntwo   spaces");
+    DStyleMgr* mgr = workbook.GetStyleMgr();
+    DTextAttr* text = mgr->GetTextAttrByStyleID(sink.Style("Features!A6"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsBold());
+    EXPECT_TRUE(text->IsItalic());
+    ASSERT_NE(text->GetColor(), nullptr);
+    EXPECT_EQ(text->GetColor()->GetStoredRGB(), 0x0000FFUL);
+    DCellAttr* cell = mgr->GetCellAttrByStyleID(sink.Style("Features!A6"));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetAlignment(), DCellAttr::RIGHT);
+    EXPECT_EQ(cell->GetVerticalAlignment(), DCellAttr::TOP);
+    EXPECT_TRUE(cell->IsWrap());
+    // A span as a run, link text, a note.
+    EXPECT_EQ(sink.Label("Features!B6"), "plain bold link");
+    ASSERT_NE(sink.runsByName["Features!B6"], nullptr);
+    long bold = sink.runsByName["Features!B6"]->GetValue(6, 9);
+    ASSERT_GE(bold, 0);
+    EXPECT_TRUE(mgr->GetTextAttrByIndex(bold)->IsBold());
+    ASSERT_NE(sink.Find("Features!C6"), nullptr);
+    ASSERT_NE(sink.Find("Features!C6")->GetNote(), nullptr);
+    EXPECT_EQ(DStringToUtf8(sink.Find("Features!C6")->GetNote()->GetNoteText()), "a note");
+    WorkbookFormulaContext ctx(workbook);
+    EXPECT_EQ(sink.Rendered("Features!D6", ctx), "A2+D1");
+    EXPECT_EQ(sink.Rendered("Features!E6", ctx), "C3>A3");
+    EXPECT_TRUE(sink.Formula("Features!E6")->IsValueBOOLEAN());
+    // Lines: widths, heights, hidden ones.
+    EXPECT_EQ(sink.columns["0:0"], 1440);
+    EXPECT_EQ(sink.rows["0:0"], 720);
+    EXPECT_NE(std::find(sink.hiddenColumns.begin(), sink.hiddenColumns.end(), "0:2"), sink.hiddenColumns.end());
+    EXPECT_NE(std::find(sink.hiddenRows.begin(), sink.hiddenRows.end(), "0:5"), sink.hiddenRows.end());
+    EXPECT_EQ(workbook.GetWorksheetList()->GetWorksheet(0)->GetMaxRow(), 6);
+    EXPECT_EQ(DStringToUtf8(workbook.GetDocInfo()->GetTitle()), "Features");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LibreOfficeFeatures, ::testing::Values("ods_features.fods", "ods_features.ods"));
 
 // --- repeats ------------------------------------------------------------------------------
 
@@ -385,7 +458,8 @@ TEST_F(OdsRead, ParagraphsSpacesTabsBreaksAndLinks) {
                  Str("ab<text:span text:style-name=\"T1\">cd<text:span text:style-name=\"T2\">ef</text:span></text:span>g")));
     ASSERT_EQ(ReadParts(p).error, ReadError::NONE) << result.message;
     EXPECT_EQ(sink.Label("S!B1"), "one\ntwo\n");
-    EXPECT_EQ(sink.Label("S!C1"), "a b c   d e  f");
+    // Character data is kept as it stands, as LibreOffice writes and reads it.
+    EXPECT_EQ(sink.Label("S!C1"), "  a \n  b c   d e  f ");
     EXPECT_EQ(sink.Label("S!D1"), "x\ty\nz");
     EXPECT_EQ(sink.Label("S!E1"), "see the site.");
     EXPECT_EQ(sink.Label("S!F1"), "abcdefg");
