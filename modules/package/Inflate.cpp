@@ -44,6 +44,7 @@ bool Inflater::Ok() const { return state_ != nullptr; }
 
 void Inflater::Reset() {
     crc_ = 0;
+    consumed_ = 0;
     if (!state_) return;
     isal_inflate_init(&state_->s);
     state_->s.crc_flag = ISAL_GZIP_NO_HDR;  // CRC-32 of the output, no wrapper read
@@ -62,12 +63,14 @@ Inflater::Status Inflater::Run(const uint8_t* in, size_t inSize, uint8_t* out, s
     int rc = isal_inflate(&s);
     used = static_cast<size_t>(s.next_in - in);
     made = static_cast<size_t>(s.next_out - out);
+    consumed_ += used;
     if (rc < 0) return BAD;
     crc_ = s.crc;
     if (s.block_state == ISAL_BLOCK_FINISH) {
-        // Bytes read ahead into the bit buffer belong to whatever follows the stream.
-        size_t ahead = static_cast<size_t>(s.read_in_length) / 8;
-        used = ahead <= used ? used - ahead : 0;
+        // Whole bytes read ahead into the bit buffer (in this step or an earlier one) belong
+        // to whatever follows the stream.
+        uint64_t ahead = static_cast<uint64_t>(s.read_in_length) / 8;
+        consumed_ = ahead <= consumed_ ? consumed_ - ahead : 0;
         return END;
     }
     return PROGRESS;
@@ -106,6 +109,7 @@ bool Inflater::Ok() const { return state_ && state_->live; }
 
 void Inflater::Reset() {
     crc_ = 0;
+    consumed_ = 0;
     if (!Ok()) return;
     inflateReset(&state_->z);
     state_->ended = false;
@@ -124,6 +128,7 @@ Inflater::Status Inflater::Run(const uint8_t* in, size_t inSize, uint8_t* out, s
     int rc = inflate(&z, Z_NO_FLUSH);
     used = static_cast<size_t>(z.next_in - in);
     made = static_cast<size_t>(z.next_out - out);
+    consumed_ += used;
     if (made > 0) crc_ = static_cast<uint32_t>(crc32(crc_, out, static_cast<uInt>(made)));
     if (rc == Z_STREAM_END) {
         state_->ended = true;

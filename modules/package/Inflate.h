@@ -30,15 +30,19 @@ public:
     // Starts a new stream.
     void Reset();
     // Inflates from [in, in + inSize) into [out, out + outSize); `used` and `made` tell how many
-    // bytes of each were consumed and produced. At END, `used` counts only the stream's bytes.
+    // bytes of each were consumed and produced (at END, see Consumed for where the stream ended).
     Status Run(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize, size_t& used,
                size_t& made);
     uint32_t Crc() const { return crc_; }
+    // Input bytes of the stream consumed since Reset; at END exactly the stream's length (the
+    // inflater may have read a few bytes ahead in earlier steps: they are not counted).
+    uint64_t Consumed() const { return consumed_; }
 
 private:
     struct State;
     std::unique_ptr<State> state_;
     uint32_t crc_ = 0;
+    uint64_t consumed_ = 0;
 };
 
 }  // namespace detail

@@ -64,6 +64,7 @@ public:
             if (total_ > max_)
                 return Fail("the gzip stream expands beyond " + std::to_string(max_) + " bytes");
             if (st == detail::Inflater::END) {
+                pos_ = memberData_ + static_cast<size_t>(inflater_.Consumed());
                 if (data_.size() - pos_ < 8) return Fail("damaged: the gzip stream is truncated");
                 const unsigned char* t = reinterpret_cast<const unsigned char*>(data_.data()) + pos_;
                 if (Le32(t) != inflater_.Crc())
@@ -141,6 +142,7 @@ private:
             at += 2;
         }
         pos_ = at;
+        memberData_ = at;
         inflater_.Reset();
         memberSize_ = 0;
         inMember_ = true;
@@ -150,6 +152,7 @@ private:
     std::string_view data_;
     uint64_t max_;
     size_t pos_ = 0;
+    size_t memberData_ = 0;  // where the current member's deflate data starts
     uint64_t total_ = 0;
     uint64_t memberSize_ = 0;
     unsigned members_ = 0;

@@ -99,6 +99,15 @@ TEST(Source, GzipReadsEveryMemberAndChecksEach) {
     ASSERT_TRUE(Drain(*OpenGzip(stream + std::string(512, '\0')), out, why)) << why;
     EXPECT_EQ(out, a + b + c);
 
+    // A member ending just past an output chunk: the inflater has read ahead into the trailer
+    // in an earlier step, and the next member must still be found where it starts.
+    for (size_t n : {262143u, 262144u, 262145u, 524289u}) {
+        std::string first = Text(n);
+        ASSERT_TRUE(Drain(*OpenGzip(ziptest::Gzip(first) + ziptest::Gzip("tail")), out, why))
+            << n << ": " << why;
+        EXPECT_EQ(out, first + "tail") << n;
+    }
+
     struct Bad {
         const char* what;
         std::string data;
