@@ -10,6 +10,16 @@ namespace ssmod {
 namespace xlsx {
 
 bool RichTextReader::Read(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>& runs) {
+    return ReadAny(xml, text, &runs, nullptr, nullptr);
+}
+
+bool RichTextReader::ReadDeferred(sspkg::XmlReader& xml, Units& text, std::vector<RunSpec>& specs,
+                                  std::vector<FontSpec>& fonts) {
+    return ReadAny(xml, text, nullptr, &specs, &fonts);
+}
+
+bool RichTextReader::ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>* runs,
+                             std::vector<RunSpec>* specs, std::vector<FontSpec>* fonts) {
     return WalkChildren(xml, [&](sspkg::XmlReader& x) {
         if (Is(x, NS_MAIN, "t")) {
             scratch_.clear();
@@ -36,9 +46,13 @@ bool RichTextReader::Read(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DF
             return c.Skip();
         });
         if (!ok) return false;
-        if (font.any && styles_ != nullptr && text.size() > start && text.size() <= 0x7FFFFFFF) {
-            if (!runs) runs = std::make_unique<DFormatRunList>();
-            runs->SetValue(static_cast<long>(start), static_cast<long>(text.size()) - 1, styles_->RunTextAttr(font));
+        if (!font.any || text.size() <= start || text.size() > 0x7FFFFFFF) return true;
+        if (specs != nullptr) {
+            specs->push_back({start, text.size() - 1, fonts->size()});
+            fonts->push_back(std::move(font));
+        } else if (styles_ != nullptr) {
+            if (!*runs) *runs = std::make_unique<DFormatRunList>();
+            (*runs)->SetValue(static_cast<long>(start), static_cast<long>(text.size()) - 1, styles_->RunTextAttr(font));
         }
         return true;
     });

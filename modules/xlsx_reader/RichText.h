@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class DFormatRunList;
 
@@ -15,6 +16,13 @@ namespace ssmod {
 namespace xlsx {
 
 class StyleSheet;
+struct FontSpec;
+
+// A formatted segment of rich text whose text attribute is still to be made.
+struct RunSpec {
+    size_t start = 0, end = 0;  // UTF-16 positions, end included
+    size_t font = 0;            // index in the reader's font list
+};
 
 // Reads rich text element by element, reusing its buffers.
 class RichTextReader {
@@ -26,8 +34,13 @@ public:
     // when the first one is found; positions count from the start of `text`). Consumes the END.
     // False on malformed XML.
     bool Read(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>& runs);
+    // The same, with the runs' fonts appended to `fonts` and the runs to `specs` instead of
+    // made into text attributes, so that a thread that must not touch the workbook can read.
+    bool ReadDeferred(sspkg::XmlReader& xml, Units& text, std::vector<RunSpec>& specs, std::vector<FontSpec>& fonts);
 
 private:
+    bool ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>* runs, std::vector<RunSpec>* specs,
+                 std::vector<FontSpec>* fonts);
     StyleSheet* styles_;
     std::string scratch_;
 };

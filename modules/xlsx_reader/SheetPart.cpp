@@ -21,6 +21,8 @@
 #include "xlsx_reader/XmlWalk.h"
 
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace ssmod {
 namespace xlsx {
@@ -43,14 +45,10 @@ long PointTwips(double points) {
 }  // namespace
 
 SheetPart::SheetPart(ReadContext& ctx, long sheet, DWorksheet& worksheet, std::vector<NoteText> notes)
-    : ctx_(ctx), sheet_(sheet), ws_(worksheet), notes_(std::move(notes)), view_(sheet), rich_(&ctx.styles) {}
+    : ctx_(ctx), sheet_(sheet), ws_(worksheet), view_(sheet), rich_(nullptr),
+      builder_(ctx, sheet, worksheet, std::move(notes)) {}
 
 SheetPart::~SheetPart() = default;
-
-double SheetPart::DateAdjusted(double v) const {
-    // Serials of the 1904 date system move to the model's origin, so dates keep their day.
-    return ctx_.date1904 && ctx_.styles.IsDate(style_) ? v + kDays1904To1900 : v;
-}
 
 bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName) {
     sspkg::XmlReader xml(source);
@@ -69,8 +67,9 @@ bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName) {
         bool ok = true;
         std::string_view n = xml.Namespace() == NS_MAIN ? xml.Name() : std::string_view();
         if (n == "sheetData") {
-            ok = ReadSheetData(xml);
-            if (ctx_.error != ReadError::NONE) return false;
+            bool sinkFailed = false;
+            ok = ReadSheetData(xml, sinkFailed);
+            if (sinkFailed || ctx_.error != ReadError::NONE) return false;
         } else if (n == "cols") {
             ok = ReadColumns(xml);
         } else if (n == "mergeCells") {
@@ -98,7 +97,7 @@ bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName) {
     }
     if (!root) return ctx_.Damaged("sheet part " + partName + " is empty");
     // Notes of cells after the last one.
-    if (!EmitNotesBefore(kMaxRows, 0)) return false;
+    if (!builder_.Finish()) return false;
     view_.Apply(ws_);
     page_.Apply(ws_, sheet_ < static_cast<long>(ctx_.printNames.size()) ? &ctx_.printNames[static_cast<size_t>(sheet_)] : nullptr);
     return true;
@@ -198,6 +197,66 @@ bool SheetPart::ReadMerges(sspkg::XmlReader& xml) {
 
 // --- cells ---------------------------------------------------------------------------------
 
+bool SheetPart::NextBlock() {
+    if (queue_ == nullptr) {
+        bool ok = builder_.Handle(own_);
+        own_.Clear();
+        return ok;
+    }
+    queue_->PushFull(block_);
+    block_ = queue_->TakeFree();
+    return block_ != nullptr;
+}
+
+bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool& sinkFailed) {
+    ctx_.names.SetCurrentSheet(sheet_);
+    BlockQueue queue(4);
+    bool consumerFailed = false, consumerThrew = false;
+    std::thread consumer;
+    try {
+        consumer = std::thread([&] {
+            try {
+                while (CellBlock* b = queue.PopFull()) {
+                    if (!consumerFailed && !builder_.Handle(*b)) {
+                        consumerFailed = true;
+                        queue.Stop();
+                    }
+                    queue.Release(b);
+                }
+            } catch (...) {
+                consumerFailed = consumerThrew = true;
+                queue.Stop();
+                while (CellBlock* b = queue.PopFull()) queue.Release(b);
+            }
+        });
+        queue_ = &queue;
+        block_ = queue.TakeFree();
+    } catch (const std::system_error&) {
+        // No thread to be had: the cells are built on this one.
+        queue_ = nullptr;
+        block_ = &own_;
+    }
+    bool ok = block_ != nullptr && Decode(xml);
+    if (queue_ != nullptr) {
+        if (block_ != nullptr) queue.PushFull(block_);
+        queue.Finish();
+        consumer.join();
+        queue_ = nullptr;
+        block_ = nullptr;
+        if (consumerThrew) {
+            ctx_.Damaged("it needs more memory than is available");
+            sinkFailed = true;
+            return false;
+        }
+        sinkFailed = consumerFailed;
+    } else {
+        if (ok && !own_.records.empty()) ok = NextBlock();
+        sinkFailed = ctx_.error != ReadError::NONE;
+        block_ = nullptr;
+    }
+    return ok || sinkFailed;
+}
+
 bool SheetPart::StartRow(const sspkg::XmlReader& xml) {
     long row = row_ + 1;
     double height = -1;
@@ -228,73 +287,99 @@ bool SheetPart::StartRow(const sspkg::XmlReader& xml) {
     }
     row_ = row;
     lastCol_ = -1;
-    if ((height >= 0 && customHeight) || hidden || (customFormat && style >= 0)) {
-        DCellLine line;
-        line.SetIndex(row);
-        if (height >= 0 && customHeight) {
-            DTwip size(PointTwips(height));
-            line.SetSize(&size);
-        }
-        if (hidden) line.SetHidden();
-        if (customFormat && style >= 0) line.SetDefaultStyle(style);
-        return ctx_.SinkOk(ctx_.sink.Line(sheet_, false, line));
+    if ((height >= 0 && customHeight) || hidden || (customFormat && style > 0)) {
+        CellRecord r;
+        r.kind = CellRecord::ROW;
+        r.row = static_cast<int32_t>(row);
+        r.height = height;
+        r.customHeight = customHeight;
+        r.hidden = hidden;
+        r.style = customFormat && style > 0 ? static_cast<int32_t>(style) : 0;
+        block_->records.push_back(r);
     }
     return true;
 }
 
-void SheetPart::StartCell(const sspkg::XmlReader& xml) {
-    type_ = T_NUMBER;
-    // Without a style (or with one the file does not define) a cell has the default format 0.
-    style_ = 0;
-    hasValue_ = hasFormula_ = hasInline_ = false;
-    cellBad_ = rowBad_;
+void SheetPart::StartCell(const sspkg::XmlReader& xml, CellRecord& r) {
+    bool bad = rowBad_;
     bool hasRef = false;
+    long row = 0, col = 0;
     for (const sspkg::XmlAttribute& a : xml.Attributes()) {
         if (a.ns != NS_NONE) continue;
         if (a.name == "r") {
             hasRef = true;
-            if (!ParseCellRef(a.value, cellRow_, cellCol_)) cellBad_ = true;
+            if (!ParseCellRef(a.value, row, col)) bad = true;
         } else if (a.name == "s") {
             long s = 0;
-            if (ParseLong(a.value, 0, ctx_.styles.Count() - 1, s)) style_ = s;
+            // Without a style (or with one the file does not define) a cell has the default format 0.
+            if (ParseLong(a.value, 0, ctx_.styles.Count() - 1, s)) r.style = static_cast<int32_t>(s);
         } else if (a.name == "t") {
             std::string_view t = a.value;
-            type_ = t == "n"           ? T_NUMBER
-                    : t == "s"         ? T_SHARED
-                    : t == "str"       ? T_STRING
-                    : t == "inlineStr" ? T_INLINE
-                    : t == "b"         ? T_BOOL
-                    : t == "e"         ? T_ERROR
-                    : t == "d"         ? T_DATE
-                                       : T_UNKNOWN;
+            r.kind = t == "n"           ? CellRecord::NUMBER
+                     : t == "s"         ? CellRecord::SHARED
+                     : t == "str"       ? CellRecord::STRING
+                     : t == "inlineStr" ? CellRecord::INLINE
+                     : t == "b"         ? CellRecord::BOOL
+                     : t == "e"         ? CellRecord::ERROR
+                     : t == "d"         ? CellRecord::DATE
+                                        : CellRecord::UNKNOWN;
         }
     }
     if (!hasRef) {
-        cellRow_ = row_ < 0 ? 0 : row_;
-        cellCol_ = lastCol_ + 1;
-        if (cellCol_ >= kMaxColumns) cellBad_ = true;
+        row = row_ < 0 ? 0 : row_;
+        col = lastCol_ + 1;
+        if (col >= kMaxColumns) bad = true;
     }
-    if (!cellBad_) {
-        lastCol_ = cellCol_;
-        if (cellRow_ > row_) row_ = cellRow_;
+    if (bad) {
+        r.row = -1;
+        return;
     }
+    lastCol_ = col;
+    if (row > row_) row_ = row;
+    r.row = static_cast<int32_t>(row);
+    r.col = static_cast<int32_t>(col);
 }
 
-bool SheetPart::ReadFormulaElement(sspkg::XmlReader& xml) {
-    hasFormula_ = true;
-    formulaType_.clear();
-    sharedIndex_ = -1;
+bool SheetPart::AppendText(sspkg::XmlReader& xml, uint32_t& off, uint32_t& len) {
+    std::string& text = block_->text;
+    size_t start = text.size();
+    int depth = 1;
+    for (;;) {
+        sspkg::XmlReader::Event e = xml.Next();
+        if (e == sspkg::XmlReader::TEXT) {
+            text.append(xml.Text().data(), xml.Text().size());
+        } else if (e == sspkg::XmlReader::START) {
+            ++depth;
+        } else if (e == sspkg::XmlReader::END) {
+            if (--depth == 0) break;
+        } else {
+            return false;
+        }
+    }
+    if (text.size() - start > 0x7FFFFFFF) return false;
+    off = static_cast<uint32_t>(start);
+    len = static_cast<uint32_t>(text.size() - start);
+    return true;
+}
+
+bool SheetPart::ReadFormulaElement(sspkg::XmlReader& xml, CellRecord& r) {
+    r.formula = CellRecord::NORMAL;
     for (const sspkg::XmlAttribute& a : xml.Attributes()) {
         if (a.ns != NS_NONE) continue;
-        if (a.name == "t") formulaType_.assign(a.value.data(), a.value.size());
-        else if (a.name == "si" && !ParseLong(a.value, 0, 0x7FFFFFFF, sharedIndex_)) sharedIndex_ = -1;
+        if (a.name == "t") {
+            if (a.value == "shared") r.formula = CellRecord::SHARED_FORMULA;
+            else if (a.value == "dataTable") r.formula = CellRecord::DATA_TABLE;
+        } else if (a.name == "si") {
+            long si = -1;
+            if (ParseLong(a.value, 0, 0x7FFFFFFF, si)) r.sharedIndex = static_cast<int32_t>(si);
+        }
     }
-    formula_.clear();
-    return xml.ReadText(formula_);
+    return AppendText(xml, r.formulaOff, r.formulaLen);
 }
 
-bool SheetPart::ReadSheetData(sspkg::XmlReader& xml) {
+bool SheetPart::Decode(sspkg::XmlReader& xml) {
     int level = 0;  // 0 in sheetData, 1 in a row, 2 in a cell
+    CellRecord* cell = nullptr;
     for (;;) {
         sspkg::XmlReader::Event e = xml.Next();
         if (e == sspkg::XmlReader::START) {
@@ -302,21 +387,32 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml) {
             std::string_view n = xml.Name();
             if (level == 2) {
                 if (main && n == "v") {
-                    value_.clear();
-                    if (!xml.ReadText(value_)) return false;
-                    hasValue_ = true;
+                    if (!AppendText(xml, cell->valueOff, cell->valueLen)) return false;
+                    cell->hasValue = true;
                 } else if (main && n == "f") {
-                    if (!ReadFormulaElement(xml)) return false;
+                    if (!ReadFormulaElement(xml, *cell)) return false;
                 } else if (main && n == "is") {
-                    inline_.clear();
-                    inlineRuns_.reset();
-                    if (!rich_.Read(xml, inline_, inlineRuns_)) return false;
-                    hasInline_ = true;
+                    size_t start = block_->units.size();
+                    size_t runs = block_->runs.size();
+                    if (!rich_.ReadDeferred(xml, block_->units, block_->runs, block_->fonts)) return false;
+                    if (block_->units.size() - start > 0x7FFFFFFF) return false;
+                    // Run positions count from the start of the cell's own text.
+                    for (size_t i = runs; i < block_->runs.size(); ++i) {
+                        block_->runs[i].start -= start;
+                        block_->runs[i].end -= start;
+                    }
+                    cell->hasInline = true;
+                    cell->inlineOff = static_cast<uint32_t>(start);
+                    cell->inlineLen = static_cast<uint32_t>(block_->units.size() - start);
+                    cell->runsOff = static_cast<uint32_t>(runs);
+                    cell->runsLen = static_cast<uint32_t>(block_->runs.size() - runs);
                 } else if (!xml.Skip()) {
                     return false;
                 }
             } else if (level == 1 && main && n == "c") {
-                StartCell(xml);
+                block_->records.emplace_back();
+                cell = &block_->records.back();
+                StartCell(xml, *cell);
                 level = 2;
             } else if (level == 0 && main && n == "row") {
                 if (!StartRow(xml)) return false;
@@ -326,8 +422,11 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml) {
             }
         } else if (e == sspkg::XmlReader::END) {
             if (level == 2) {
-                if (!EndCell()) return false;
+                // A cell outside the sheet is left out.
+                if (cell->row < 0) block_->records.pop_back();
+                cell = nullptr;
                 level = 1;
+                if (block_->Full() && !NextBlock()) return true;  // the sink refused: stop reading
             } else if (level == 1) {
                 level = 0;
                 rowBad_ = false;
@@ -338,207 +437,6 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml) {
             return false;
         }
     }
-}
-
-bool SheetPart::EmitNotesBefore(long row, long col) {
-    while (nextNote_ < notes_.size()) {
-        const NoteText& n = notes_[nextNote_];
-        if (n.row > row || (n.row == row && n.col >= col)) return true;
-        // A note on a cell the sheet has no content for.
-        DCell cell;
-        if (!Deliver(cell, n.row, n.col, nullptr)) return false;
-    }
-    return true;
-}
-
-bool SheetPart::Deliver(DCell& cell, long row, long col, const DFormatRunList* runs) {
-    // Cells reach the sink in row order: one that goes back (or repeats a place) is left out.
-    if (row < lastRow_ || (row == lastRow_ && col <= lastDeliveredCol_)) return true;
-    lastRow_ = row;
-    lastDeliveredCol_ = col;
-    DCoord where;
-    where.SetSheet(sheet_);
-    where.SetColumn(col);
-    where.SetRow(row);
-    cell.SetCellLocation(&where);
-    bool noted = false;
-    if (nextNote_ < notes_.size() && notes_[nextNote_].row == row && notes_[nextNote_].col == col) {
-        Units& text = notes_[nextNote_].text;
-        text.push_back(0);
-        DNote note;
-        DString s;
-        s.SetWideString(text.data(), TYPE_UNICODE);
-        note.SetNoteText(&s);
-        cell.SetNote(&note);
-        ++nextNote_;
-        noted = true;
-    }
-    if (row + 1 > maxRow_) {
-        maxRow_ = row + 1;
-        ws_.SetMaxRow(maxRow_);
-    }
-    if (col + 1 > maxCol_) {
-        maxCol_ = col + 1;
-        ws_.SetMaxCol(maxCol_);
-    }
-    bool ok = ctx_.Deliver(cell, runs);
-    if (noted) cell.RemoveNote();
-    return ok;
-}
-
-bool SheetPart::LabelFromUnits(Units& text, long row, long col, const DFormatRunList* runs) {
-    text.push_back(0);
-    labelText_.SetWideString(text.data(), TYPE_UNICODE);
-    text.pop_back();
-    label_.SetLabel(&labelText_);
-    label_.SetStyle(style_);
-    return Deliver(label_, row, col, runs);
-}
-
-bool SheetPart::EndCell() {
-    if (cellBad_) return true;
-    const long row = cellRow_, col = cellCol_;
-    if (!EmitNotesBefore(row, col)) return false;
-    if (hasFormula_) return EmitFormula(row, col);
-    switch (type_) {
-        case T_NUMBER:
-        case T_UNKNOWN: {
-            double v = 0;
-            if (!hasValue_ || !ParseDouble(value_, v)) break;
-            number_.SetValue(DateAdjusted(v));
-            number_.SetStyle(style_);
-            return Deliver(number_, row, col, nullptr);
-        }
-        case T_SHARED: {
-            long index = 0;
-            if (!hasValue_ || !ParseLong(value_, 0, 0x7FFFFFFF, index)) break;
-            // An index past the table leaves the cell out.
-            if (static_cast<size_t>(index) >= ctx_.strings.Count()) return true;
-            label_.SetLabel(&ctx_.strings.String(static_cast<size_t>(index)));
-            label_.SetStyle(style_);
-            return Deliver(label_, row, col, ctx_.strings.Runs(static_cast<size_t>(index)));
-        }
-        case T_STRING: {
-            if (!hasValue_) break;
-            units_.clear();
-            AppendDecoded(value_, units_);
-            return LabelFromUnits(units_, row, col, nullptr);
-        }
-        case T_INLINE: {
-            if (hasInline_) return LabelFromUnits(inline_, row, col, inlineRuns_.get());
-            if (!hasValue_) break;
-            units_.clear();
-            AppendDecoded(value_, units_);
-            return LabelFromUnits(units_, row, col, nullptr);
-        }
-        case T_BOOL: {
-            if (!hasValue_ || value_.empty()) break;
-            boolean_.SetBoolean();
-            boolean_.SetValue(value_ == "1" || value_ == "true" || value_ == "TRUE" ? 1 : 0);
-            boolean_.SetStyle(style_);
-            return Deliver(boolean_, row, col, nullptr);
-        }
-        case T_ERROR: {
-            if (!hasValue_ || value_.empty()) break;
-            if (value_ == "#N/A") number_.SetValueNA();
-            else number_.SetValueERR();
-            number_.SetStyle(style_);
-            bool ok = Deliver(number_, row, col, nullptr);
-            number_.SetValue(0.0);
-            return ok;
-        }
-        case T_DATE: {
-            double v = 0;
-            if (!hasValue_ || !ParseIsoDateTime(value_, v)) break;
-            number_.SetValue(v);
-            number_.SetStyle(style_);
-            return Deliver(number_, row, col, nullptr);
-        }
-    }
-    // No value: a formatted empty cell, or a note alone.
-    bool noted = nextNote_ < notes_.size() && notes_[nextNote_].row == row && notes_[nextNote_].col == col;
-    if (style_ == 0 && !noted) return true;
-    blank_.SetStyle(style_);
-    return Deliver(blank_, row, col, nullptr);
-}
-
-bool SheetPart::EmitFormula(long row, long col) {
-    DFormulaCell cell;
-    cell.SetStyle(style_);
-    // The cached result.
-    double v = 0;
-    switch (type_) {
-        case T_STRING:
-        case T_INLINE:
-            units_.clear();
-            if (hasInline_) units_ = inline_;
-            else if (hasValue_) AppendDecoded(value_, units_);
-            units_.push_back(0);
-            {
-                DString s;
-                s.SetWideString(units_.data(), TYPE_UNICODE);
-                cell.SetValue(s);
-            }
-            break;
-        case T_SHARED: {
-            long index = 0;
-            if (hasValue_ && ParseLong(value_, 0, 0x7FFFFFFF, index) && static_cast<size_t>(index) < ctx_.strings.Count())
-                cell.SetValue(ctx_.strings.String(static_cast<size_t>(index)));
-            else
-                cell.SetValue(DString());
-            break;
-        }
-        case T_BOOL:
-            cell.SetValueBOOLEAN();
-            cell.SetValue(value_ == "1" || value_ == "true" || value_ == "TRUE" ? 1.0 : 0.0);
-            break;
-        case T_ERROR:
-            if (value_ == "#N/A") cell.SetValueNA();
-            else cell.SetValueERR();
-            break;
-        case T_DATE:
-            if (hasValue_ && ParseIsoDateTime(value_, v)) cell.SetValue(v);
-            else cell.SetValue(DString());
-            break;
-        default:
-            if (hasValue_ && ParseDouble(value_, v)) {
-                cell.SetValue(DateAdjusted(v));
-            } else {
-                // No cached result: an empty text, so that no made-up number stands in for it.
-                cell.SetValue(DString());
-            }
-            break;
-    }
-    // The formula.
-    DFormulaStream& stream = *cell.GetFormula();
-    bool ok = false;
-    const bool shared = formulaType_ == "shared";
-    const bool dataTable = formulaType_ == "dataTable";
-    if (!dataTable && !formula_.empty()) {
-        FormulaPosition pos;
-        pos.sheet = sheet_;
-        pos.row = row;
-        pos.column = col;
-        std::string_view text = ctx_.text.Prepare(formula_, sheet_, row, col);
-        ok = ctx_.parser.Parse(text, FormulaGrammar::A1, pos, stream) == 0;
-        // Relative references are offsets from the formula's cell, so the anchor's tokens serve
-        // every cell of a shared formula.
-        if (shared && sharedIndex_ >= 0) {
-            if (ok) shared_[sharedIndex_].reset(stream.Clone());
-            else shared_.erase(sharedIndex_);
-        }
-    } else if (shared && sharedIndex_ >= 0) {
-        auto it = shared_.find(sharedIndex_);
-        if (it != shared_.end()) {
-            stream.Copy(it->second.get());
-            ok = true;
-        }
-    }
-    if (!ok) {
-        stream.InvalidateStream();
-        ++ctx_.invalidFormulas;
-    }
-    return Deliver(cell, row, col, nullptr);
 }
 
 }  // namespace xlsx
