@@ -8,7 +8,9 @@
 #include "formula/TextUtf8.h"
 #include "gnumeric_reader/GnumericStyles.h"
 #include "gnumeric_reader/GnumericText.h"
+#include "foundation/DTwip.h"
 #include "model/DCoord.h"
+#include "model/DDefaults.h"
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
@@ -253,6 +255,7 @@ private:
         nextLine_[0] = nextLine_[1] = 0;
         zoom_ = -1;
         tabColor_ = kNoColor;
+        defaultSize_[0] = defaultSize_[1] = -1;
         if (const std::string_view* tab = Attr(x_, "TabColor")) {
             unsigned long rgb = 0;
             if (ParseGnumericColor(*tab, rgb)) tabColor_ = rgb;
@@ -277,6 +280,10 @@ private:
         }
         if (n == "Cols" || n == "Rows") {
             const bool columns = n == "Cols";
+            double points = 0;
+            const std::string_view* size = Attr(x_, "DefaultSizePts");
+            if (size != nullptr && DoubleOf(*size, points) && points > 0 && points < 100000)
+                defaultSize_[columns ? 0 : 1] = std::lround(points * 20.0);
             return Children([&] {
                 if (x_.Name() != (columns ? "ColInfo" : "RowInfo")) return x_.Skip();
                 Line(index, columns);
@@ -544,6 +551,13 @@ private:
         }
         // The sheet's worksheet is the index-th of the workbook.
         DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(index);
+        if (ws != nullptr && (defaultSize_[0] > 0 || defaultSize_[1] > 0)) {
+            DDefaults defaults;
+            DTwip width(defaultSize_[0]), height(defaultSize_[1]);
+            if (defaultSize_[0] > 0) defaults.SetColWidth(&width);
+            if (defaultSize_[1] > 0) defaults.SetRowHeight(&height);
+            ws->SetDefaults(&defaults);
+        }
         if (ws != nullptr && tabColor_ != kNoColor) {
             DColor c;
             c.SetRGB(tabColor_, workbook_.GetColorPalette());
@@ -603,6 +617,7 @@ private:
     long nextLine_[2] = {0, 0};
     long zoom_ = -1;
     unsigned long tabColor_ = kNoColor;
+    long defaultSize_[2] = {-1, -1};  // column width and row height in twips
 };
 
 void MapNamespaces(XmlReader& x) {

@@ -6,6 +6,7 @@
 #include "formula/TextUtf8.h"
 #include "foundation/DTwip.h"
 #include "model/DCoord.h"
+#include "model/DDefaults.h"
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
@@ -250,6 +251,17 @@ private:
     bool Table(long sheet) {
         // Cells that name no style (nor their row, column or table) are left without one.
         const long tableStyle = StyleOf(SsmlAttr(x_, "StyleID"), -1);
+        const long defaultWidth = Twips(SsmlAttr(x_, "DefaultColumnWidth"));
+        const long defaultHeight = Twips(SsmlAttr(x_, "DefaultRowHeight"));
+        if (defaultWidth > 0 || defaultHeight > 0) {
+            if (DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet)) {
+                DDefaults defaults;
+                DTwip width(defaultWidth), height(defaultHeight);
+                if (defaultWidth > 0) defaults.SetColWidth(&width);
+                if (defaultHeight > 0) defaults.SetRowHeight(&height);
+                ws->SetDefaults(&defaults);
+            }
+        }
         columnStyles_.clear();
         long nextColumn = 0;  // 0-based
         long nextRow = 0;

@@ -10,6 +10,7 @@
 #include "format/DTextAttr.h"
 #include "formula/DToken.h"
 #include "gnumeric_reader/GnumericReader.h"
+#include "model/DDefaults.h"
 #include "model/DNote.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
@@ -306,6 +307,10 @@ TEST_F(GnumericFileTest, SheetsValuesStylesAndFormulas) {
     }
     EXPECT_EQ(read->result.invalidFormulas, 0);
     EXPECT_EQ(read->result.activeSheet, 0);
+    DDefaults* defaults = list->GetWorksheet(0)->GetDefaults();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->GetColWidth()->GetTwips(), 1215);  // 60.75 pt
+    EXPECT_EQ(defaults->GetRowHeight()->GetTwips(), 270);   // 13.5 pt
 }
 
 TEST_F(GnumericFileTest, NamesWidthsMergesRichTextAndProperties) {

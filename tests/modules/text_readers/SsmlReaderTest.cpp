@@ -10,6 +10,7 @@
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
 #include "formula/DToken.h"
+#include "model/DDefaults.h"
 #include "model/DNote.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
@@ -162,9 +163,10 @@ TEST(SsmlTest, CommentsBecomeNotes) {
     EXPECT_EQ(note("S!C1"), "-");
 }
 
-// Split (not frozen) panes keep their distances in twips; the zoom is kept.
+// Split (not frozen) panes keep their distances in twips; the zoom and the default sizes are kept.
 TEST(SsmlTest, SplitPanesAndZoom) {
     std::string book = Book("<Row><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>");
+    book.replace(book.find("<Table>"), 7, "<Table ss:DefaultColumnWidth=\"54\" ss:DefaultRowHeight=\"15\">");
     book.insert(book.find("</Worksheet>"),
                 "<WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Zoom>75</Zoom>"
                 "<SplitHorizontal>600</SplitHorizontal><TopRowBottomPane>3</TopRowBottomPane>"
@@ -180,6 +182,9 @@ TEST(SsmlTest, SplitPanesAndZoom) {
     EXPECT_EQ(split->GetDistFromTop().GetTwips(), 600);
     EXPECT_EQ(split->GetBottomRightPaneCoord()->GetRow(), 3);
     EXPECT_EQ(split->GetActivePane(), DSplitInfo::BOTTOM_LEFT);
+    ASSERT_NE(ws->GetDefaults(), nullptr);
+    EXPECT_EQ(ws->GetDefaults()->GetColWidth()->GetTwips(), 1080);
+    EXPECT_EQ(ws->GetDefaults()->GetRowHeight()->GetTwips(), 300);
 }
 
 // A workbook counting from 1904 keeps its dates: date-formatted numbers move to the model's
