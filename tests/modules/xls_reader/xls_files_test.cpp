@@ -9,6 +9,9 @@
 #include "format/DColorPalette.h"
 #include "format/DStyleMgr.h"
 #include "format/DTextAttr.h"
+#include "format/DFormatList.h"
+#include "format/DFormatRun.h"
+#include "format/DFormatRunList.h"
 #include "formula/DFormulaCell.h"
 #include "model/DNote.h"
 #include "model/DRange.h"
@@ -172,6 +175,28 @@ TEST_P(ProducerFileTest, NamesMergesAndWidths) {
     ASSERT_NE(ws->GetViewInfo(), nullptr);
     EXPECT_EQ(ws->GetViewInfo()->GetGrids(), DViewInfo::BOTH_GRIDS);
     EXPECT_EQ(read->result.activeSheet, 0);
+}
+
+// Rich text: "plain bold" with its second word in a bold font, as formatting runs.
+TEST_P(ProducerFileTest, RichTextRuns) {
+    if (!Load("basic.xls")) return;
+    auto it = sink().runsByName.find("Other!C1");
+    ASSERT_NE(it, sink().runsByName.end()) << "no runs for Other!C1";
+    DFormatRunList* runs = it->second;
+    bool boldWord = false;
+    for (long i = 0; i < runs->GetNumberOfRuns(); ++i) {
+        DFormatRun* run = runs->GetFormatRun(i);
+        auto* attr = static_cast<DTextAttr*>(workbook().GetStyleMgr()->GetTextAttrList()->GetFormatByIndex(run->GetValue()));
+        ASSERT_NE(attr, nullptr);
+        if (run->GetStart() == 6) {
+            EXPECT_EQ(run->GetEnd(), 9);
+            EXPECT_TRUE(attr->IsBold());
+            boldWord = true;
+        } else {
+            EXPECT_FALSE(attr->IsBold());
+        }
+    }
+    EXPECT_TRUE(boldWord);
 }
 
 TEST_P(ProducerFileTest, DocumentProperties) {

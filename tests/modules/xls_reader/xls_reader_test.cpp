@@ -20,6 +20,7 @@
 #include "settings/DChartSeries.h"
 #include "settings/DChartSeriesList.h"
 #include "settings/DMargins.h"
+#include "settings/DPageBreakList.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -335,10 +336,18 @@ TEST(XlsSheets, ViewPageSetupAndNotes) {
     tab += std::string(10, '\0');
     Put32(tab, 20);
     Put32(tab, 10);  // red
+    std::string breaks;
+    Put16(breaks, 2);
+    for (uint16_t row : {10, 20}) {
+        Put16(breaks, row);
+        Put16(breaks, 0);
+        Put16(breaks, 255);
+    }
+    breaks = Rec(0x001B, breaks);
     std::string cells = Rec(0x007D, colinfo) + Number(0, 1, 5.0) + Number(3, 0, 1.0) + obj(1) + txo(u"Look here") +
                         obj(2) + txo(u"Empty cell") + Rec(0x023E, window2) + Rec(0x00A0, scl) + Rec(0x0041, pane) +
                         Rec(0x00E5, merged) + Rec(0x0014, header) + Rec(0x0026, margin) + note(0, 1, 1) +
-                        note(8, 3, 2) + Rec(0x0862, tab);
+                        note(8, 3, 2) + Rec(0x0862, tab) + breaks;
     XlsRead r(OneSheet(cells));
     ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
     DWorksheet* ws = r.workbook.GetWorksheetList()->GetWorksheet(0);
@@ -360,6 +369,10 @@ TEST(XlsSheets, ViewPageSetupAndNotes) {
     EXPECT_EQ(r.sink.merges[0], "0:A4:C5");
     ASSERT_NE(ws->GetPrintData(), nullptr);
     EXPECT_EQ(ws->GetPrintData()->GetMargins()->GetLeft()->GetTwips(), 1440);
+    DPageBreakList* rowBreaks = ws->GetPrintData()->GetRowPageBreakList();
+    ASSERT_NE(rowBreaks, nullptr);
+    ASSERT_EQ(rowBreaks->GetCount(), 2);
+    EXPECT_EQ(rowBreaks->GetPageBreak(1), 20);
     DCaption* caption = ws->GetPrintData()->GetHeader();
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->GetCenterPrintStream()->GetNumTokens(), 4);
@@ -495,6 +508,36 @@ TEST(XlsFormulas, SharedFormulasGiveEveryCellItsTokens) {
     EXPECT_EQ(r.sink.Rendered("Sheet1!A2", ctx), "A1*2");
     EXPECT_EQ(r.sink.Rendered("Sheet1!A3", ctx), "A2*2");
     EXPECT_EQ(r.sink.Formula("Sheet1!A3")->GetFloatValue(), 12.0);
+    EXPECT_EQ(r.result.invalidFormulas, 0);
+}
+
+// An array formula: its first cell holds the formula (with its array constant), the other
+// cells of the block keep their values.
+TEST(XlsFormulas, ArrayFormulasLiveInTheirFirstCell) {
+    std::string exp = Bytes({0x01, 0, 0, 1, 0});
+    std::string array;
+    Put16(array, 0);
+    Put16(array, 0);
+    array.push_back(1);
+    array.push_back(2);
+    Put16(array, 0);
+    Put32(array, 0);
+    std::string tokens = Bytes({0x60, 0, 0, 0, 0, 0, 0, 0, 0x1E, 2, 0, 0x05});  // {1,2}*2
+    Put16(array, static_cast<uint32_t>(tokens.size()));
+    array += tokens;
+    array.push_back(1);  // two columns
+    Put16(array, 0);     // one row
+    array.push_back(1);
+    PutF64(array, 1.0);
+    array.push_back(1);
+    PutF64(array, 2.0);
+    std::string cells = Formula(0, 1, 2.0, exp) + Rec(0x0221, array) + Formula(0, 2, 4.0, exp);
+    XlsRead r(OneSheet(cells));
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    DFormulaCell* first = r.sink.Formula("Sheet1!B1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Tokens(*first->GetFormula()), "9 1=2 13(2) ");
+    EXPECT_EQ(r.sink.Number("Sheet1!C1"), 4.0);
     EXPECT_EQ(r.result.invalidFormulas, 0);
 }
 
