@@ -147,20 +147,18 @@ void ConfigItem(sspkg::XmlWriter& xml, const char* name, const char* type, const
     xml.End();
 }
 
-// The kind of an active merge: the block, and whether its columns are covered on this row.
+// A merged block, in the output table's rows and columns.
 struct Block {
     long row1, col1, row2, col2;
 };
-
-}  // namespace
 
 // Writes the rows of one output table, in order, with repeats for empty stretches and merged
 // blocks as spanned and covered cells.
 class TableBody {
 public:
-    TableBody(sspkg::XmlWriter& xml, OdsStyles& styles, OdsExplain& explain, const std::vector<Block>& blocks,
+    TableBody(sspkg::XmlWriter& xml, OdsStyles& styles, const std::vector<Block>& blocks,
               const std::vector<long>& rowHeights)
-        : xml_(xml), styles_(styles), explain_(explain), blocks_(blocks), rowHeights_(rowHeights) {}
+        : xml_(xml), styles_(styles), blocks_(blocks), rowHeights_(rowHeights) {}
 
     // Rows before `row` are written; `row` begins (its description, if any, in `line`).
     void Row(long row, const OdsCellRecord* line, std::vector<OdsCellRecord>& cells, size_t count) {
@@ -353,7 +351,6 @@ private:
 
     sspkg::XmlWriter& xml_;
     OdsStyles& styles_;
-    OdsExplain& explain_;
     const std::vector<Block>& blocks_;  // sorted by first row
     const std::vector<long>& rowHeights_;
     std::vector<Block> active_;
@@ -361,6 +358,8 @@ private:
     long next_ = 0;
     uint64_t dropped_ = 0;
 };
+
+}  // namespace
 
 void OdsWriter::WriteAutomaticStyles(sspkg::XmlWriter& xml) {
     for (size_t i = 0; i < columnWidths_.size(); ++i) {
@@ -683,7 +682,7 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         else kept.push_back(b);
     }
 
-    TableBody body(xml, *styles_, explain_, kept, rowHeights_);
+    TableBody body(xml, *styles_, kept, rowHeights_);
     std::vector<OdsCellRecord> cells;
     size_t count = 0;
     OdsCellRecord line;
