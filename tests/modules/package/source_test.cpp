@@ -222,6 +222,39 @@ TEST(Input, MapsFilesAndRefusesWhatItCannotRead) {
     int status = 0;
     waitpid(child, &status, 0);
 
+    // "-" reads standard input to its end, under the cap.
+    for (unsigned long long cap : {1ull << 20, 99999ull}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(fds[0]);
+            size_t at = 0;
+            while (at < data.size()) {
+                ssize_t n = write(fds[1], data.data() + at, data.size() - at);
+                if (n <= 0) break;
+                at += static_cast<size_t>(n);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        int saved = dup(0);
+        dup2(fds[0], 0);
+        close(fds[0]);
+        bool ok = in.Open("-", why, cap);
+        dup2(saved, 0);
+        close(saved);
+        waitpid(writer, &status, 0);
+        if (cap > data.size()) {
+            ASSERT_TRUE(ok) << why;
+            EXPECT_EQ(in.View(), data);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(why.find("standard input: larger than 99999 bytes"), std::string::npos) << why;
+        }
+    }
+
     std::remove((base + "/data.bin").c_str());
     std::remove((base + "/empty.bin").c_str());
     std::remove(fifo.c_str());
