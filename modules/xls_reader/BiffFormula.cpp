@@ -25,6 +25,9 @@ constexpr long kModelRows = 1048576;
 constexpr long kModelColumns = 16384;
 // Most arguments of one function and most elements of one array constant.
 constexpr long kMaxArgs = 1024;
+// Deepest nesting of operators and functions accepted, as the formula parser accepts it, so
+// that the token trees stay shallow enough to copy and delete.
+constexpr int kMaxDepth = 256;
 
 // Token numbers (the operand class bits folded to the reference class).
 enum Ptg : uint8_t {
@@ -114,8 +117,22 @@ bool BiffTokenConverter::Fail(const std::string& why) {
     return false;
 }
 
+void BiffTokenConverter::Operand() {
+    ++depth_;
+    nesting_.push_back(1);
+}
+
 bool BiffTokenConverter::PushFunction(long type, long nargs, DFormulaStream& out) {
     if (nargs < 0 || nargs > kMaxArgs || nargs > depth_) return Fail("an operator lacks its operands");
+    // The nesting of the new token: one more than its deepest argument's.
+    int nesting = 1;
+    for (long i = 0; i < nargs; ++i) {
+        int d = nesting_.back();
+        nesting_.pop_back();
+        if (d + 1 > nesting) nesting = d + 1;
+    }
+    if (nesting > kMaxDepth) return Fail("the formula is nested too deeply");
+    nesting_.push_back(nesting);
     DFunctionToken f;
     f.SetType(type);
     f.SetNumArgs(nargs);
@@ -270,7 +287,7 @@ bool BiffTokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {
         array.AddElement(element.get(), i);
     }
     out.PushToken(&array);
-    ++depth_;
+    Operand();
     return true;
 }
 
@@ -327,7 +344,7 @@ bool BiffTokenConverter::PushReference(long sheetA, long sheetB, long r1, long c
         }
     }
     out.PushToken(&t);
-    ++depth_;
+    Operand();
     return true;
 }
 
@@ -337,6 +354,7 @@ bool BiffTokenConverter::Convert(std::string_view tokens, std::string_view extra
     while (DToken* t = out.PopToken()) delete t;
     pos_ = pos;
     depth_ = 0;
+    nesting_.clear();
     BiffCursor c(tokens, nullptr);
     BiffCursor extraCursor(extra, nullptr);
     bool ok = true;
@@ -361,19 +379,19 @@ bool BiffTokenConverter::Convert(std::string_view tokens, std::string_view extra
                 // The model has no percent operator: a division by 100.
                 if (depth_ < 1) { ok = Fail("an operator lacks its operands"); break; }
                 PushNumber(100, out);
-                ++depth_;
+                Operand();
                 ok = PushFunction(KPL_DIV, 2, out);
                 break;
             case PTG_MISSARG: {
                 DToken missing;
                 missing.SetType(KPL_INVALID_FUNC);
                 out.PushToken(&missing);
-                ++depth_;
+                Operand();
                 break;
             }
             case PTG_STR:
                 ok = PushString(c, out);
-                if (ok) ++depth_;
+                if (ok) Operand();
                 break;
             case PTG_ATTR: {
                 uint8_t flags = c.U8();
@@ -392,7 +410,7 @@ bool BiffTokenConverter::Convert(std::string_view tokens, std::string_view extra
                 f.SetType(code == 0x2A ? KPL_NA_FUNC : KPL_ERR_FUNC);
                 f.SetNumArgs(0);
                 out.PushFunctionToken(&f);
-                ++depth_;
+                Operand();
                 break;
             }
             case PTG_BOOL: {
@@ -401,18 +419,18 @@ bool BiffTokenConverter::Convert(std::string_view tokens, std::string_view extra
                 f.SetType(b ? KPL_TRUE_FUNC : KPL_FALSE_FUNC);
                 f.SetNumArgs(0);
                 out.PushFunctionToken(&f);
-                ++depth_;
+                Operand();
                 break;
             }
             case PTG_INT:
                 PushNumber(c.U16(), out);
-                ++depth_;
+                Operand();
                 break;
             case PTG_NUM: {
                 double v = c.F64();
                 if (!std::isfinite(v)) { ok = Fail("a number out of range"); break; }
                 PushNumber(v, out);
-                ++depth_;
+                Operand();
                 break;
             }
             case PTG_ARRAY:
@@ -448,7 +466,7 @@ bool BiffTokenConverter::Convert(std::string_view tokens, std::string_view extra
                 DLocationToken t;
                 t.SetRangeIndex(id);
                 out.PushToken(&t);
-                ++depth_;
+                Operand();
                 break;
             }
             case PTG_REF:

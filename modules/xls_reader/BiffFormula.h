@@ -82,6 +82,8 @@ protected:
     virtual bool PushString(BiffCursor& c, DFormulaStream& out);
     // Reads the array constant whose values are at `extra`'s cursor and pushes it.
     virtual bool PushArray(BiffCursor& extra, DFormulaStream& out);
+    // Counts an operand pushed on the stream (PushArray pushes and counts its own).
+    void Operand();
 
     const BiffTokenWidths widths_;
     const BiffFormulaLinks* links_;
@@ -94,7 +96,8 @@ private:
     void FillEnd(DLocationCoord& coord, long sheet, long row, long col, bool rowRel, bool colRel, bool relativeForm);
 
     FormulaPosition pos_;
-    long depth_ = 0;  // operands on the stream
+    long depth_ = 0;             // operands on the stream
+    std::vector<int> nesting_;   // the nesting depth of each of them
     std::string error_;
 };
 

@@ -186,6 +186,7 @@ private:
     DDefaults defaults_;
     bool hasDefaults_ = false;
     std::u16string units_;
+    std::vector<char> columnSeen_;
 };
 
 void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
@@ -690,6 +691,10 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, std::string& 
                 if (!c.Ok() || first > last || first >= book_.widths.colLimit) break;
                 if (last >= book_.widths.colLimit) last = book_.widths.colLimit - 1;
                 for (long col = first; col <= last; ++col) {
+                    // Each column is described once, by the first record that names it.
+                    if (columnSeen_.empty()) columnSeen_.assign(static_cast<size_t>(book_.widths.colLimit), 0);
+                    if (columnSeen_[static_cast<size_t>(col)]) continue;
+                    columnSeen_[static_cast<size_t>(col)] = 1;
                     DCellLine line;
                     line.SetIndex(col);
                     // Widths count 1/256 of the default font's digit, 7 pixels of 15 twips.

@@ -597,6 +597,7 @@ TEST(XlsFormulas, TokenArraysConvertAsTheParserBuildsThem) {
         {"union", true, Bytes({0x24, 0, 0, 0, 0, 0x24, 1, 0, 0, 0, 0x10}), ""},
         {"missing operand", true, Bytes({0x1E, 1, 0, 0x03}), ""},
         {"cut inside a number", true, Bytes({0x1F, 0, 0, 0}), ""},
+        {"nested too deeply", true, std::string(1, 0x1E) + std::string(2, '\0') + std::string(300, 0x15), ""},
     };
     for (const Case& c : refused) {
         DFormulaStream out;
