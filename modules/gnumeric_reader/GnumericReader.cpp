@@ -57,15 +57,15 @@ constexpr long kMaxSheets = 10000;
 // Cell value types of the file.
 enum ValueType { VT_EMPTY = 10, VT_BOOLEAN = 20, VT_INTEGER = 30, VT_FLOAT = 40, VT_ERROR = 50, VT_STRING = 60 };
 
-// One cell as collected: its text lives in the sheet's arena.
+// One cell as collected (40 bytes): its text lives in the sheet's arena.
 struct CellRecord {
     enum Kind : uint8_t { NUMBER, LOGICAL, ERROR, LABEL, FORMULA, SHARED, NOTE_ONLY };
-    long row, col;
-    Kind kind;
+    int32_t row, col;           // inside the sheet
     double number;
     uint32_t text, textLen;     // value or formula text
     uint32_t format, formatLen; // value format (rich-text markup)
-    long expr;                  // shared expression ID, -1 for none
+    int32_t expr;               // shared expression ID, -1 for none
+    Kind kind;
 };
 
 // A shared expression of a sheet: the formula text at its first cell, read once.
@@ -396,7 +396,9 @@ private:
         format = formatCopy;
         if (!Text(text_)) return false;
         if (!placed || row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) return true;
-        CellRecord rec{row, col, CellRecord::LABEL, 0, 0, 0, 0, 0, -1};
+        // Shared expression IDs past 32 bits are no IDs.
+        if (expr > 0x7FFFFFFFL) expr = -1;
+        CellRecord rec{static_cast<int32_t>(row), static_cast<int32_t>(col), 0, 0, 0, 0, 0, -1, CellRecord::LABEL};
         std::string_view t = text_;
         if (typed) {
             switch (type) {
@@ -414,10 +416,10 @@ private:
             }
         } else if (expr >= 0 && t.empty()) {
             rec.kind = CellRecord::SHARED;
-            rec.expr = expr;
+            rec.expr = static_cast<int32_t>(expr);
         } else if (!t.empty() && t[0] == '=') {
             rec.kind = CellRecord::FORMULA;
-            rec.expr = expr;
+            rec.expr = static_cast<int32_t>(expr);
         } else if (t.empty()) {
             return true;
         } else {
@@ -476,8 +478,8 @@ private:
             for (const CellRecord& c : cells_) present[Key(c.row, c.col)] = true;
             for (const auto& [key, text] : notes_) {
                 if (present.count(key) != 0) continue;
-                CellRecord rec{static_cast<long>(key >> 32), static_cast<long>(key & 0xFFFFFFFFu),
-                               CellRecord::NOTE_ONLY, 0, 0, 0, 0, 0, -1};
+                CellRecord rec{static_cast<int32_t>(key >> 32), static_cast<int32_t>(key & 0xFFFFFFFFu), 0, 0, 0, 0, 0,
+                               -1, CellRecord::NOTE_ONLY};
                 cells_.push_back(rec);
                 sorted_ = false;
             }
