@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <utility>
 #include <string>
@@ -95,6 +96,33 @@ TEST(SsconvToOds, XlsxInputGivesTheSameSheets) {
         std::map<std::string, std::string> source = office.SheetsAsCsv(xlsx);
         ASSERT_FALSE(source.empty());
         EXPECT_EQ(source, office.SheetsAsCsv(out));
+    }
+}
+
+TEST(SsconvToOds, XlsAndCsvInputsGiveTheSameSheets) {
+    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
+    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TempDir dir;
+    LibreOffice office;
+    ASSERT_TRUE(office.Convert(std::string(TEST_DATA_DIR) + "/writer_roundtrip.fods", "xls:MS Excel 97", dir.Path()));
+    std::string csv = dir.File("plain.csv");
+    {
+        std::ofstream out(csv);
+        out << "name,amount,when\n\"Smith, J.\",12.5,2024-03-01\nline \"\"quoted\"\",-3,\n  spaced  ,1e3,x\n";
+    }
+    for (const std::string& input : {dir.File("writer_roundtrip.xls"), csv}) {
+        SCOPED_TRACE(input);
+        std::string out = input + ".ods";
+        ASSERT_EQ(0, Ssconv("'" + input + "' '" + out + "'"));
+        std::map<std::string, std::string> source = office.SheetsAsCsv(input);
+        ASSERT_FALSE(source.empty());
+        std::map<std::string, std::string> ours = office.SheetsAsCsv(out);
+        // A csv file's one sheet is named after the file by LibreOffice, and by the reader.
+        if (source.size() == 1 && ours.size() == 1) {
+            EXPECT_EQ(source.begin()->second, ours.begin()->second);
+        } else {
+            EXPECT_EQ(source, ours);
+        }
     }
 }
 
