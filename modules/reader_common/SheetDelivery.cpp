@@ -178,8 +178,9 @@ bool SheetDelivery::Formula(long sheet, long row, long col, long style, std::str
 bool SheetDelivery::Line(long sheet, bool isColumn, long index, long twips, bool hidden) {
     if (status_ != 0) return false;
     if (sheet < 0 || sheet >= static_cast<long>(sheets_.size()) || index < 0 ||
-        index >= (isColumn ? kSheetColumns : kSheetRows))
+        index >= (isColumn ? kSheetColumns : kSheetRows) || lines_ >= kMaxLines)
         return true;
+    ++lines_;
     DCellLine line;
     line.SetIndex(index);
     if (twips >= 0) {
@@ -223,7 +224,7 @@ bool SheetDelivery::Merge(long sheet, long row1, long col1, long row2, long col2
 }
 
 void SheetDelivery::AddName(std::string_view name, std::string_view expression, FormulaGrammar grammar) {
-    if (name.empty()) return;
+    if (name.empty() || nextNameID_ >= kMaxNames) return;
     DRange range;
     range.SetName(Utf8ToDString(name));
     long id = nextNameID_++;

@@ -60,13 +60,18 @@ public:
                  DFormulaStream* tokens, const FormulaResult& result, DFormulaStream* parsed = nullptr);
     // Gives the next cell handed over (by any of the calls above) a note of that UTF-8 text.
     void NoteForNextCell(std::string_view utf8) { note_.assign(utf8.data(), utf8.size()); }
-    // A column (isColumn) or row description: size in twips (-1: not given), hidden.
+    // A column (isColumn) or row description: size in twips (-1: not given), hidden. A workbook
+    // gets kMaxLines descriptions at most (repeats of whole sheets on many sheets would
+    // otherwise cost time without end); later ones are left out.
     bool Line(long sheet, bool isColumn, long index, long twips, bool hidden);
+    static constexpr long kMaxLines = 1L << 22;
     // A merged block, clipped to the sheet; a block of one cell is left out.
     bool Merge(long sheet, long row1, long col1, long row2, long col2);
     // A named range or expression: read in `grammar` with the top left cell of the first sheet as
-    // base; a plain block becomes the range's dimension, anything else its description.
+    // base; a plain block becomes the range's dimension, anything else its description. Names
+    // past kMaxNames are left out.
     void AddName(std::string_view name, std::string_view expression, FormulaGrammar grammar);
+    static constexpr long kMaxNames = 65536;
 
     // Sets the sheets' extents and calls the sink's Finish; false when the sink refused.
     bool Finish();
@@ -95,6 +100,7 @@ private:
     };
     std::vector<Extent> sheets_;
     long nextNameID_ = 0;
+    long lines_ = 0;
     long status_ = 0;
     std::string note_;
 };

@@ -15,6 +15,7 @@
 #include "model/DRange.h"
 #include "model/DRangeList.h"
 #include "numfmt/DNumFmt.h"
+#include "reader_common/SheetDelivery.h"
 #include "settings/DDocInfo.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -190,6 +191,30 @@ TEST(GnumericTest, HugeIndexesAndSpansAreClipped) {
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->IsBold());
     EXPECT_EQ(text->GetColor(), nullptr);
+}
+
+// Line descriptions are bounded for the whole workbook: repeats over whole sheets on many
+// sheets end in bounded time.
+TEST(GnumericTest, LineDescriptionsAreBoundedPerWorkbook) {
+    std::string book = "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\"><gnm:Sheets>";
+    for (int i = 0; i < 8; ++i) {
+        book += "<gnm:Sheet><gnm:Name>S" + std::to_string(i) +
+                "</gnm:Name><gnm:Rows><gnm:RowInfo No=\"0\" Unit=\"20\" Count=\"99999999\"/></gnm:Rows></gnm:Sheet>";
+    }
+    book += "</gnm:Sheets></gnm:Workbook>";
+    struct Counting : CollectingSink {
+        long Line(long, bool, DCellLine&) override {
+            ++lines;
+            return 0;
+        }
+        long lines = 0;
+    } sink;
+    DWorkbook workbook;
+    ReadOptions options;
+    ReadResult r = ReadGnumeric(book, options, workbook, sink);
+    ASSERT_EQ(r.error, ReadError::NONE) << r.message;
+    EXPECT_EQ(workbook.GetWorksheetList()->GetNumOfWorksheets(), 8);
+    EXPECT_EQ(sink.lines, SheetDelivery::kMaxLines);
 }
 
 // Damage is damage: each case ends with a clear message and no success.
