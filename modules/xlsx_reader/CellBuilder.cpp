@@ -81,6 +81,14 @@ void BlockQueue::Stop() {
     changed_.notify_all();
 }
 
+DFormulaCell& CellBlock::NewFormula() {
+    if (formulasUsed == formulas.size()) formulas.push_back(std::make_unique<DFormulaCell>());
+    DFormulaCell& cell = *formulas[formulasUsed++];
+    // A used cell keeps its result kind: it starts anew.
+    cell = DFormulaCell();
+    return cell;
+}
+
 // --- CellBuilder ---------------------------------------------------------------------------
 
 CellBuilder::CellBuilder(ReadContext& ctx, long sheet, DWorksheet& worksheet, std::vector<NoteText> notes)
@@ -179,14 +187,13 @@ const DFormatRunList* CellBuilder::Runs(const CellRecord& r, CellBlock& block) {
 bool CellBuilder::Cell(const CellRecord& r, CellBlock& block) {
     const long row = r.row, col = r.col;
     if (!EmitNotesBefore(row, col)) return false;
-    if (r.formula != CellRecord::NO_FORMULA) return Formula(r, block);
+    if (r.formulaCell >= 0) return Deliver(*block.formulas[static_cast<size_t>(r.formulaCell)], row, col, nullptr);
     std::string_view value(block.text.data() + r.valueOff, r.valueLen);
     switch (r.kind) {
         case CellRecord::NUMBER:
         case CellRecord::UNKNOWN: {
-            double v = 0;
-            if (!r.hasValue || !ParseDouble(value, v)) break;
-            number_.SetValue(DateAdjusted(v, r.style));
+            if (!r.hasNumber) break;
+            number_.SetValue(DateAdjusted(r.number, r.style));
             number_.SetStyle(r.style);
             return Deliver(number_, row, col, nullptr);
         }
@@ -245,10 +252,9 @@ bool CellBuilder::Cell(const CellRecord& r, CellBlock& block) {
     return Deliver(blank_, row, col, nullptr);
 }
 
-bool CellBuilder::Formula(const CellRecord& r, CellBlock& block) {
+void FormulaBuilder::Build(const CellRecord& r, const CellBlock& block, DFormulaCell& cell) {
     const long row = r.row, col = r.col;
     std::string_view value(block.text.data() + r.valueOff, r.valueLen);
-    DFormulaCell cell;
     cell.SetStyle(r.style);
     // The cached result.
     double v = 0;
@@ -286,7 +292,7 @@ bool CellBuilder::Formula(const CellRecord& r, CellBlock& block) {
             break;
         default:
             if (r.hasValue && ParseDouble(value, v)) {
-                cell.SetValue(DateAdjusted(v, r.style));
+                cell.SetValue(ctx_.date1904 && ctx_.styles.IsDate(r.style) ? v + kDays1904To1900 : v);
             } else {
                 // No cached result: an empty text, so that no made-up number stands in for it.
                 cell.SetValue(DString());
@@ -322,7 +328,6 @@ bool CellBuilder::Formula(const CellRecord& r, CellBlock& block) {
         stream.InvalidateStream();
         ++ctx_.invalidFormulas;
     }
-    return Deliver(cell, row, col, nullptr);
 }
 
 }  // namespace xlsx

@@ -24,6 +24,7 @@
 #include <vector>
 
 class DFormatRunList;
+class DFormulaCell;
 class DWorksheet;
 
 namespace ssmod {
@@ -41,6 +42,9 @@ struct CellRecord {
     bool hidden = false, customHeight = false;  // rows
     int32_t row = 0, col = 0, style = 0;
     int32_t sharedIndex = -1;
+    int32_t formulaCell = -1;                        // formula cells: the index in formulas
+    bool hasNumber = false;                          // numbers: `number` holds the value
+    double number = 0;
     double height = -1;                              // rows: points
     uint32_t valueOff = 0, valueLen = 0;             // in text
     uint32_t formulaOff = 0, formulaLen = 0;         // in text
@@ -54,7 +58,13 @@ struct CellBlock {
     Units units;
     std::vector<RunSpec> runs;
     std::vector<FontSpec> fonts;
+    // Formula cells built whole by the tokenizing thread; reused from block to block.
+    std::vector<std::unique_ptr<DFormulaCell>> formulas;
+    size_t formulasUsed = 0;
+    // A formula cell to fill, as new.
+    DFormulaCell& NewFormula();
     void Clear() {
+        formulasUsed = 0;
         records.clear();
         text.clear();
         units.clear();
@@ -88,6 +98,22 @@ private:
     bool done_ = false, stopped_ = false;
 };
 
+// Builds formula cells with their cached results, on the tokenizing thread: shared formulas
+// expanded from their anchor's tokens, structured references and function prefixes resolved.
+class FormulaBuilder {
+public:
+    FormulaBuilder(ReadContext& ctx, long sheet) : ctx_(ctx), sheet_(sheet) {}
+    // Fills `cell` from a cell record whose formula and value texts are in `block`.
+    void Build(const CellRecord& r, const CellBlock& block, DFormulaCell& cell);
+
+private:
+    ReadContext& ctx_;
+    const long sheet_;
+    Units units_;
+    // Shared formulas by index: the tokens read at the anchor cell.
+    std::unordered_map<long, std::unique_ptr<DFormulaStream>> shared_;
+};
+
 // Turns records into cells and hands them over; also the cells made for notes alone.
 class CellBuilder {
 public:
@@ -100,7 +126,6 @@ public:
 private:
     bool Row(const CellRecord& r);
     bool Cell(const CellRecord& r, CellBlock& block);
-    bool Formula(const CellRecord& r, CellBlock& block);
     bool EmitNotesBefore(long row, long col);
     bool Deliver(DCell& cell, long row, long col, const DFormatRunList* runs);
     bool Label(const unsigned short* text, long row, long col, long style, const DFormatRunList* runs);
@@ -119,8 +144,6 @@ private:
     DString labelText_;
     Units units_;
     std::unique_ptr<DFormatRunList> runs_;
-    // Shared formulas by index: the tokens read at the anchor cell.
-    std::unordered_map<long, std::unique_ptr<DFormulaStream>> shared_;
     long maxRow_ = 0, maxCol_ = 0;
     long lastRow_ = -1, lastCol_ = -1;  // the place of the last cell delivered
 };

@@ -46,7 +46,7 @@ long PointTwips(double points) {
 
 SheetPart::SheetPart(ReadContext& ctx, long sheet, DWorksheet& worksheet, std::vector<NoteText> notes)
     : ctx_(ctx), sheet_(sheet), ws_(worksheet), view_(sheet), rich_(nullptr),
-      builder_(ctx, sheet, worksheet, std::move(notes)) {}
+      builder_(ctx, sheet, worksheet, std::move(notes)), formulas_(ctx, sheet) {}
 
 SheetPart::~SheetPart() = default;
 
@@ -423,7 +423,15 @@ bool SheetPart::Decode(sspkg::XmlReader& xml) {
         } else if (e == sspkg::XmlReader::END) {
             if (level == 2) {
                 // A cell outside the sheet is left out.
-                if (cell->row < 0) block_->records.pop_back();
+                if (cell->row < 0) {
+                    block_->records.pop_back();
+                } else if (cell->formula != CellRecord::NO_FORMULA) {
+                    cell->formulaCell = static_cast<int32_t>(block_->formulasUsed);
+                    formulas_.Build(*cell, *block_, block_->NewFormula());
+                } else if ((cell->kind == CellRecord::NUMBER || cell->kind == CellRecord::UNKNOWN) && cell->hasValue) {
+                    cell->hasNumber =
+                        ParseDouble(std::string_view(block_->text.data() + cell->valueOff, cell->valueLen), cell->number);
+                }
                 cell = nullptr;
                 level = 1;
                 if (block_->Full() && !NextBlock()) return true;  // the sink refused: stop reading

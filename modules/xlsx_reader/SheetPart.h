@@ -61,6 +61,7 @@ private:
     PageSettings page_;
     RichTextReader rich_;
     CellBuilder builder_;
+    FormulaBuilder formulas_;
     BlockQueue* queue_ = nullptr;  // null: records are handled on this thread
     CellBlock* block_ = nullptr;
     CellBlock own_;                // the block of the single-threaded way
