@@ -21,6 +21,9 @@ namespace sspkg {
 namespace {
 
 constexpr std::string_view kXmlUri = "http://www.w3.org/XML/1998/namespace";
+// Prefixes in scope at once: office documents declare a few dozen; the cap keeps every lookup
+// of a prefix short whatever a document declares.
+constexpr size_t kMaxBindings = 1024;
 
 // Bytes that end a name: white space, markup and quotes.
 struct Tables {
@@ -779,6 +782,10 @@ struct XmlReader::Impl {
                 defaultId = UriId(uri);
                 continue;
             }
+            if (bindings.size() >= kMaxBindings)
+                return Fail("more than " + std::to_string(kMaxBindings) +
+                                " namespace prefixes declared at once",
+                            tok);
             bindings.emplace_back();
             Binding& b = bindings.back();
             b.off = static_cast<uint32_t>(bindText.size);

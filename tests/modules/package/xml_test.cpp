@@ -238,6 +238,12 @@ TEST(Xml, DepthAttributesAndTokenSizeAreCapped) {
     EXPECT_EQ(e, XmlReader::DONE) << r.Error();
     EXPECT_EQ(deepest, 100000u);
 
+    // Namespace prefixes in scope are capped, so a prefix is always found quickly.
+    std::string many = "<a";
+    for (int i = 0; i < 1100; ++i) many += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    many += "><p7:b/></a>";
+    EXPECT_NE(Events(many, 0).find("more than 1024 namespace prefixes"), std::string::npos);
+
     XmlLimits tight;
     tight.maxAttributes = 3;
     tight.maxToken = 100;
