@@ -20,7 +20,7 @@ for extra in "$@"; do
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     docs) packages="$packages doxygen python3 abigail-tools" ;;
-    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev zlib1g-dev time unzip libxml2-utils" ;;
+    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils" ;;
   esac
 done
 missing=""

@@ -1,17 +1,26 @@
 #!/bin/sh
 # The conversion benchmark: a generated xlsx of one million cells (numbers, shared strings,
-# 300 cell formats, a date column, a formula column) converted to csv by ssconv, by
-# LibreOffice's headless conversion, and parsed by liborcus with an import that does nothing.
+# 300 cell formats, a date column, a formula column) converted to csv by ssconv with the xlsx
+# reader and with the liborcus reader, by LibreOffice's headless conversion; read by the xlsx
+# reader and by liborcus with imports that do nothing; and the floor of reading it: inflating
+# its XML parts and scanning them for '<'. Then ssconv's peak memory for ten times the cells.
 # Prints the best wall-clock and processor time of RUNS runs and the peak memory of each.
 #   modules/bench/run_benchmark.sh [ROWS] [RUNS]     (defaults: 100000 rows of 10 cells, 5 runs)
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's.
 set -e
 rows="${1:-100000}"
 runs="${2:-5}"
 cd "$(dirname "$0")/../.."
-scripts/deps.sh modules
-cmake --preset default >/dev/null
-cmake --build --preset default -j 8 --target ssconv make_bench_xlsx bare_orcus_parse measure >/dev/null
-bin=build/default
+targets="ssconv make_bench_xlsx bare_orcus_parse bare_xlsx_parse inflate_scan_floor measure"
+if [ -n "$BENCH_BUILD" ]; then
+  bin="$BENCH_BUILD"
+  cmake --build "$bin" -j 8 --target $targets >/dev/null
+else
+  scripts/deps.sh modules
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j 8 --target $targets >/dev/null
+  bin=build/default
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$bin/modules/bench/make_bench_xlsx" "$work/bench.xlsx" "$rows"
@@ -25,11 +34,15 @@ best() {  # label, runs, command...: the fastest run's line
     "$bin/modules/bench/measure" "$@" 2>/dev/null | tail -n 1 >> "$work/times"
     i=$((i + 1))
   done
-  printf '%-28s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
+  printf '%-32s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
 }
 
+best "floor: inflate and scan" "$runs" "$bin/modules/bench/inflate_scan_floor" "$work/bench.xlsx"
+best "xlsx reader bare parse" "$runs" "$bin/modules/bench/bare_xlsx_parse" "$work/bench.xlsx"
 best "liborcus bare parse" "$runs" "$bin/modules/bench/bare_orcus_parse" "$work/bench.xlsx"
-best "ssconv to csv" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/bench.xlsx" "$work/out.csv"
+best "ssconv to csv, xlsx reader" "$runs" "$bin/tools/ssconv/ssconv" --quiet --reader xlsx "$work/bench.xlsx" "$work/out.csv"
+best "ssconv to csv, liborcus reader" "$runs" "$bin/tools/ssconv/ssconv" --quiet --reader xlsx-orcus \
+  "$work/bench.xlsx" "$work/out-orcus.csv"
 # LibreOffice: a private profile, created by a first run that is not counted.
 profile="$work/profile"
 soffice "-env:UserInstallation=file://$profile" --headless --norestore --convert-to csv \
@@ -37,3 +50,6 @@ soffice "-env:UserInstallation=file://$profile" --headless --norestore --convert
 lo_runs=$(( runs < 3 ? runs : 3 ))
 best "LibreOffice to csv" "$lo_runs" soffice "-env:UserInstallation=file://$profile" --headless --norestore \
   --convert-to csv --outdir "$work/lo" "$work/bench.xlsx"
+# Memory with ten times the cells: a reader that streams needs about the same.
+"$bin/modules/bench/make_bench_xlsx" "$work/bench10.xlsx" "$((rows * 10))"
+best "ssconv to csv, 10x the cells" 1 "$bin/tools/ssconv/ssconv" --quiet --reader xlsx "$work/bench10.xlsx" "$work/out10.csv"
