@@ -126,6 +126,20 @@ TEST(SsconvToOds, XlsAndCsvInputsGiveTheSameSheets) {
     }
 }
 
+TEST(SsconvToOds, OneSheetHoldsTheRowsAtTheLibrarysOffsets) {
+    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
+    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TempDir dir;
+    std::string source = std::string(TEST_DATA_DIR) + "/writer_three_sheets.fods";
+    ASSERT_EQ(0, Ssconv("--one-sheet '" + source + "' '" + dir.File("flat.ods") + "'"));
+    // ssconv's own csv of the flattened workbook is the reference.
+    ASSERT_EQ(0, Ssconv("--one-sheet '" + source + "' '" + dir.File("flat.csv") + "'"));
+    LibreOffice office;
+    std::map<std::string, std::string> sheets = office.SheetsAsCsv(dir.File("flat.ods"));
+    ASSERT_EQ(1u, sheets.size());
+    EXPECT_EQ(sstest::ReadFile(dir.File("flat.csv")), sheets.begin()->second);
+}
+
 TEST(SsconvToOds, AnUnwritableOutputFailsAndLeavesNothing) {
     if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
     TempDir dir;
