@@ -137,7 +137,12 @@ TEST(SsconvToOds, OneSheetHoldsTheRowsAtTheLibrarysOffsets) {
     LibreOffice office;
     std::map<std::string, std::string> sheets = office.SheetsAsCsv(dir.File("flat.ods"));
     ASSERT_EQ(1u, sheets.size());
-    EXPECT_EQ(sstest::ReadFile(dir.File("flat.csv")), sheets.begin()->second);
+    // ssconv ends csv lines with CR LF, LibreOffice with LF.
+    std::string expected;
+    for (char c : sstest::ReadFile(dir.File("flat.csv"))) {
+        if (c != '\r') expected += c;
+    }
+    EXPECT_EQ(expected, sheets.begin()->second);
 }
 
 TEST(SsconvToOds, AnUnwritableOutputFailsAndLeavesNothing) {
