@@ -1,6 +1,6 @@
-// Batch conversion: the inputs are listed, each is converted by a worker process (this program
-// in single-file mode) in a process group of its own, and the batch watches time, memory and
-// signals, reaps the workers with their resource use, and reports.
+// Batch conversion: the inputs are listed and handed to runner processes (one per job), each of
+// which forks a worker per input in a process group of its own, watches its time and memory,
+// reaps it with its resource use and answers with one result line; the batch reports.
 #include "Batch.h"
 
 #include "Convert.h"
@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -19,10 +21,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <sched.h>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -48,6 +52,10 @@ bool SanitizerBuild() {
 #endif
 }
 
+namespace {
+
+// The worker's side: one line describing its finished conversion, for the batch: exit status,
+// cells, replaced characters, format read and message, separated by tabs.
 void WriteWorkerStatus(int fd, int exit, long cells, long replaced, const std::string& format,
                        const std::string& message) {
     std::string line = std::to_string(exit) + "\t" + std::to_string(cells) + "\t" + std::to_string(replaced) + "\t" +
@@ -64,8 +72,6 @@ void WriteWorkerStatus(int fd, int exit, long cells, long replaced, const std::s
         left -= static_cast<size_t>(n);
     }
 }
-
-namespace {
 
 double Now() {
     timespec t;
@@ -238,15 +244,6 @@ std::string Clock(double seconds) {
     return buf;
 }
 
-struct Worker {
-    size_t item;
-    pid_t pid;
-    int pipe;
-    double started;
-    bool killed = false;
-    const char* killedFor = nullptr;  // "timeout" or "memory"
-};
-
 unsigned Cores() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -269,20 +266,12 @@ long ResidentKB(pid_t pid) {
     return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-std::string SelfPath() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "/proc/self/exe";
-    buf[n] = '\0';
-    return buf;
-}
-
 }  // namespace
 
 int RunBatch(const BatchRequest& request) {
-    const ssmod::WriterModule* writer = ssmod::WriterRegistry::Builtin().ByName(request.writer);
+    const ssmod::WriterModule* writer = ssmod::WriterRegistry::Builtin().ByName(request.convert.writer);
     if (writer == nullptr) {
-        std::fprintf(stderr, "ssconv: unknown output format '%s' (see --help)\n", request.writer.c_str());
+        std::fprintf(stderr, "ssconv: unknown output format '%s' (see --help)\n", request.convert.writer.c_str());
         return EXIT_UNKNOWN_FORMAT;
     }
     const std::string ext = writer->extensions.empty() ? "." + writer->name : writer->extensions.front();
@@ -341,17 +330,13 @@ int RunBatch(const BatchRequest& request) {
         }
     }
 
-    // The workers' command line: this program, the forwarded options, the file pair.
-    const std::string self = SelfPath();
-    std::vector<std::string> fixed = {self, "--quiet", "--worker-status-fd", "3", "--to", request.writer};
-    for (const std::string& f : request.forward) fixed.push_back(f);
-    fixed.push_back("--");
-    const unsigned jobs = request.jobs > 0 ? request.jobs : Cores();
+    const unsigned jobs = static_cast<unsigned>(
+        std::min<size_t>(request.jobs > 0 ? request.jobs : Cores(), std::max<size_t>(items.size(), 1)));
     const bool watchMemory = request.maxMemoryMB > 0 && SanitizerBuild();
     const long limitKB = static_cast<long>(request.maxMemoryMB) * 1024;
     int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
 
-    // SIGCHLD, SIGINT and SIGTERM are taken synchronously while the batch runs.
+    // SIGCHLD, SIGINT, SIGTERM and SIGHUP are taken synchronously while the batch runs.
     sigset_t watched, previous;
     sigemptyset(&watched);
     sigaddset(&watched, SIGCHLD);
@@ -360,7 +345,219 @@ int RunBatch(const BatchRequest& request) {
     sigaddset(&watched, SIGHUP);
     sigprocmask(SIG_BLOCK, &watched, &previous);
 
-    std::vector<Worker> running;
+    // One conversion, in a runner: a worker forked for it in a process group of its own,
+    // watched for time and memory, reaped with its resource use. Returns its result line.
+    auto convertOne = [&](size_t index) -> std::string {
+        Item it = items[index];
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            it.status = "internal";
+            it.message = std::string("cannot start a worker: ") + std::strerror(errno);
+        } else {
+            ConvertRequest job = request.convert;
+            job.input = it.input;
+            job.output = it.output;
+            job.progress = false;
+            job.explain = nullptr;
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(request.maxMemoryMB) << 20;
+            const bool setLimit = request.maxMemoryMB > 0 && !SanitizerBuild();
+            const double started = Now();
+            pid_t pid = fork();
+            if (pid == 0) {
+                // The worker: its own process group (killed whole), quiet, limited.
+                setpgid(0, 0);
+                sigprocmask(SIG_SETMASK, &previous, nullptr);
+                if (devnull >= 0) {
+                    dup2(devnull, 0);
+                    dup2(devnull, 1);
+                    dup2(devnull, 2);
+                }
+                if (setLimit) setrlimit(RLIMIT_AS, &limit);
+                ConvertOutcome o = ConvertFile(job);
+                WriteWorkerStatus(fds[1], o.exit, o.cells, o.replaced, o.format, o.message);
+                _exit(o.exit);
+            }
+            close(fds[1]);
+            if (pid < 0) {
+                close(fds[0]);
+                it.status = "internal";
+                it.message = std::string("cannot start a worker: ") + std::strerror(errno);
+            } else {
+                setpgid(pid, pid);
+                const char* killedFor = nullptr;
+                int status = 0;
+                rusage ru;
+                std::memset(&ru, 0, sizeof ru);
+                for (;;) {
+                    pid_t got = wait4(pid, &status, WNOHANG, &ru);
+                    if (got == pid) break;
+                    double now = Now();
+                    if (killedFor == nullptr && request.timeout > 0 && now - started >= request.timeout) {
+                        killedFor = "timeout";
+                        kill(-pid, SIGKILL);
+                    } else if (killedFor == nullptr && watchMemory && ResidentKB(pid) > limitKB) {
+                        killedFor = "memory";
+                        kill(-pid, SIGKILL);
+                    }
+                    double wait = watchMemory ? 0.05 : 1.0;
+                    if (request.timeout > 0 && killedFor == nullptr)
+                        wait = std::min(wait, std::max(0.001, started + request.timeout - now));
+                    timespec ts;
+                    ts.tv_sec = static_cast<time_t>(wait);
+                    ts.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
+                    int sig = sigtimedwait(&watched, nullptr, &ts);
+                    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+                        // The batch stops: this conversion with it.
+                        kill(-pid, SIGKILL);
+                        waitpid(pid, &status, 0);
+                        RemoveSpools(it.output, pid);
+                        _exit(1);
+                    }
+                }
+                it.seconds = Now() - started;
+                it.peakKB = ru.ru_maxrss;
+                std::string line;
+                char buf[4096];
+                for (;;) {
+                    ssize_t n = read(fds[0], buf, sizeof buf);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    line.append(buf, static_cast<size_t>(n));
+                }
+                close(fds[0]);
+                // exit \t cells \t replaced \t format \t message
+                std::vector<std::string> parts;
+                size_t from = 0;
+                for (int k = 0; k < 4; ++k) {
+                    size_t tab = line.find('\t', from);
+                    if (tab == std::string::npos) break;
+                    parts.push_back(line.substr(from, tab - from));
+                    from = tab + 1;
+                }
+                if (parts.size() == 4) {
+                    std::string message = line.substr(from);
+                    while (!message.empty() && message.back() == '\n') message.pop_back();
+                    it.cells = std::atol(parts[1].c_str());
+                    it.replaced = std::atol(parts[2].c_str());
+                    it.format = parts[3];
+                    it.message = message;
+                }
+                if (killedFor != nullptr) {
+                    it.status = killedFor;
+                    it.exit = -1;
+                    if (it.status == "timeout") {
+                        char t[64];
+                        std::snprintf(t, sizeof t, "no result after %g s: stopped", request.timeout);
+                        it.message = t;
+                    } else {
+                        it.message = "more than " + std::to_string(request.maxMemoryMB) + " MB resident: stopped";
+                    }
+                } else if (WIFSIGNALED(status)) {
+                    it.exit = -1;
+                    int sig = WTERMSIG(status);
+                    const char* name = sigabbrev_np(sig);
+                    bool memory = request.maxMemoryMB > 0 && (sig == SIGKILL || sig == SIGABRT || sig == SIGSEGV);
+                    it.status = memory && it.peakKB >= limitKB / 2 ? "memory" : "crash";
+                    it.message = std::string("ended by signal ") + std::to_string(sig) +
+                                 (name ? std::string(" (SIG") + name + ")" : "");
+                } else {
+                    it.exit = WEXITSTATUS(status);
+                    if (parts.size() != 4) {
+                        it.status = "internal";
+                        it.message = "the worker gave no result";
+                    } else {
+                        it.status = StatusOfExit(it.exit);
+                        if (it.exit != EXIT_OK && it.message.find("out of memory") != std::string::npos)
+                            it.status = "memory";
+                    }
+                }
+                if (it.status != "converted") RemoveSpools(it.output, pid);
+            }
+        }
+        // index \t status \t exit \t cells \t replaced \t seconds \t peak \t format \t message
+        char nums[160];
+        std::snprintf(nums, sizeof nums, "%zu\t", index);
+        std::string out = nums + it.status + "\t";
+        std::snprintf(nums, sizeof nums, "%d\t%ld\t%ld\t%.6f\t%ld\t", it.exit, it.cells, it.replaced, it.seconds,
+                      it.peakKB);
+        out += nums;
+        for (const std::string* f : {&it.format, &it.message}) {
+            for (char c : *f) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+            out.push_back(f == &it.format ? '\t' : '\n');
+        }
+        return out;
+    };
+
+    // The runners: processes forked once, each taking input numbers from its command pipe and
+    // answering with result lines, so that forking a worker per file goes on in parallel.
+    struct Runner {
+        pid_t pid = -1;
+        int command = -1, results = -1;
+        long item = -1;  // the input it converts, -1 when idle
+        std::string pending;
+    };
+    std::vector<Runner> runners(jobs);
+    std::vector<int> parentFds;
+    for (Runner& r : runners) {
+        int cmd[2], res[2];
+        if (pipe2(cmd, O_CLOEXEC) != 0) break;
+        if (pipe2(res, O_CLOEXEC) != 0) {
+            close(cmd[0]);
+            close(cmd[1]);
+            break;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (int fd : parentFds) close(fd);
+            close(cmd[1]);
+            close(res[0]);
+            if (report != nullptr) close(fileno(report));
+            uint32_t index;
+            for (;;) {
+                size_t got = 0;
+                while (got < sizeof index) {
+                    ssize_t n = read(cmd[0], reinterpret_cast<char*>(&index) + got, sizeof index - got);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) _exit(0);
+                    got += static_cast<size_t>(n);
+                }
+                if (index >= items.size()) _exit(0);
+                std::string line = convertOne(index);
+                const char* p = line.data();
+                size_t left = line.size();
+                while (left > 0) {
+                    ssize_t n = write(res[1], p, left);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) _exit(1);
+                    p += n;
+                    left -= static_cast<size_t>(n);
+                }
+            }
+        }
+        close(cmd[0]);
+        close(res[1]);
+        if (pid < 0) {
+            close(cmd[1]);
+            close(res[0]);
+            break;
+        }
+        r.pid = pid;
+        r.command = cmd[1];
+        r.results = res[0];
+        parentFds.push_back(cmd[1]);
+        parentFds.push_back(res[0]);
+    }
+    runners.erase(std::remove_if(runners.begin(), runners.end(), [](const Runner& r) { return r.pid < 0; }),
+                  runners.end());
+    // Signals reach the batch through a descriptor it polls beside the runners' results.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    int signals = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+
     size_t next = 0, done = 0, skipped = 0;
     const double start = Now();
     double lastDraw = 0;
@@ -399,186 +596,118 @@ int RunBatch(const BatchRequest& request) {
                      std::string(width - filled, '.').c_str(), done, items.size(), rate, left.c_str());
         std::fflush(stderr);
     };
-
-    // Launches the next input's worker, or settles it at once (up to date, cannot start).
-    auto launch = [&]() {
-        Item& it = items[next];
-        size_t index = next++;
-        if (request.resume && UpToDate(it)) {
-            it.status = "skipped";
-            it.exit = 0;
-            it.message = "up to date";
-            ++skipped;
-            finish(it);
-            return;
-        }
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            it.status = "internal";
-            it.message = std::string("cannot start a worker: ") + std::strerror(errno);
-            finish(it);
-            return;
-        }
-        std::vector<std::string> args = fixed;
-        args.push_back(it.input);
-        args.push_back(it.output);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(request.maxMemoryMB) << 20;
-        const bool setLimit = request.maxMemoryMB > 0 && !SanitizerBuild();
-        pid_t pid = fork();
-        if (pid == 0) {
-            // The worker: a process group of its own (killed whole on timeout), quiet, limited.
-            setpgid(0, 0);
-            sigprocmask(SIG_SETMASK, &previous, nullptr);
-            signal(SIGINT, SIG_DFL);
-            signal(SIGTERM, SIG_DFL);
-            if (devnull >= 0) {
-                dup2(devnull, 0);
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            if (fds[1] == 3) fcntl(3, F_SETFD, 0);
-            else dup2(fds[1], 3);
-            if (setLimit) setrlimit(RLIMIT_AS, &limit);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            it.status = "internal";
-            it.message = std::string("cannot start a worker: ") + std::strerror(errno);
-            finish(it);
-            return;
-        }
-        setpgid(pid, pid);
-        running.push_back(Worker{index, pid, fds[0], Now()});
-    };
-
-    auto reap = [&](pid_t pid, int status, const rusage& ru) {
-        auto w = std::find_if(running.begin(), running.end(), [&](const Worker& x) { return x.pid == pid; });
-        if (w == running.end()) return;
-        Item& it = items[w->item];
-        it.seconds = Now() - w->started;
-        it.peakKB = ru.ru_maxrss;
-        std::string line;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(w->pipe, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        close(w->pipe);
-        // exit \t cells \t replaced \t format \t message
-        std::vector<std::string> parts;
+    // A result line from a runner: the item it names, settled.
+    auto settle = [&](const std::string& line) {
+        std::vector<std::string> f;
         size_t from = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 8; ++k) {
             size_t tab = line.find('\t', from);
-            if (tab == std::string::npos) break;
-            parts.push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos) return;
+            f.push_back(line.substr(from, tab - from));
             from = tab + 1;
         }
-        if (parts.size() == 4) {
-            std::string message = line.substr(from);
-            while (!message.empty() && message.back() == '\n') message.pop_back();
-            it.cells = std::atol(parts[1].c_str());
-            it.replaced = std::atol(parts[2].c_str());
-            it.format = parts[3];
-            it.message = message;
-        }
-        if (w->killed) {
-            it.status = w->killedFor;
-            it.exit = -1;
-            if (it.status == "timeout") {
-                char t[64];
-                std::snprintf(t, sizeof t, "no result after %g s: stopped", request.timeout);
-                it.message = t;
-            } else {
-                it.message = "more than " + std::to_string(request.maxMemoryMB) + " MB resident: stopped";
-            }
-        } else if (WIFSIGNALED(status)) {
-            it.exit = -1;
-            int sig = WTERMSIG(status);
-            const char* name = sigabbrev_np(sig);
-            bool memory = request.maxMemoryMB > 0 && (sig == SIGKILL || sig == SIGABRT || sig == SIGSEGV);
-            it.status = memory && it.peakKB >= limitKB / 2 ? "memory" : "crash";
-            it.message = std::string("ended by signal ") + std::to_string(sig) + (name ? std::string(" (SIG") + name + ")" : "");
-        } else {
-            it.exit = WEXITSTATUS(status);
-            if (parts.size() != 4) {
-                it.status = "internal";
-                it.message = it.exit == 127 ? "the worker could not be started" : "the worker gave no result";
-            } else {
-                it.status = StatusOfExit(it.exit);
-                if (it.exit != EXIT_OK && it.message.find("out of memory") != std::string::npos) it.status = "memory";
-            }
-        }
-        if (it.status != "converted") RemoveSpools(it.output, pid);
-        running.erase(w);
+        size_t index = static_cast<size_t>(std::strtoul(f[0].c_str(), nullptr, 10));
+        if (index >= items.size()) return;
+        Item& it = items[index];
+        it.status = f[1];
+        it.exit = std::atoi(f[2].c_str());
+        it.cells = std::atol(f[3].c_str());
+        it.replaced = std::atol(f[4].c_str());
+        it.seconds = std::strtod(f[5].c_str(), nullptr);
+        it.peakKB = std::atol(f[6].c_str());
+        it.format = f[7];
+        it.message = line.substr(from);
         finish(it);
     };
 
-    while ((next < items.size() || !running.empty()) && !interrupted) {
-        while (running.size() < jobs && next < items.size()) launch();
-        if (running.empty()) continue;
-        // Wait for a worker to end, at most until the nearest deadline or the next redraw.
-        double now = Now();
-        double wait = request.progress || watchMemory ? 0.1 : 1.0;
-        if (request.timeout > 0) {
-            for (const Worker& w : running) {
-                if (!w.killed) wait = std::min(wait, std::max(0.0, w.started + request.timeout - now));
+    for (;;) {
+        // Work for the idle runners; inputs that are up to date are settled here.
+        for (Runner& r : runners) {
+            while (r.item < 0 && r.pid > 0 && next < items.size()) {
+                size_t index = next++;
+                if (request.resume && UpToDate(items[index])) {
+                    items[index].status = "skipped";
+                    items[index].exit = 0;
+                    items[index].message = "up to date";
+                    ++skipped;
+                    finish(items[index]);
+                    continue;
+                }
+                uint32_t n = static_cast<uint32_t>(index);
+                if (write(r.command, &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
+                    r.item = static_cast<long>(index);
+                } else {
+                    --next;
+                    r.pid = -r.pid;  // gone: it is reaped at the end
+                }
             }
         }
-        timespec ts;
-        ts.tv_sec = static_cast<time_t>(wait);
-        ts.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
-        int sig = sigtimedwait(&watched, nullptr, &ts);
-        if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+        std::vector<pollfd> polled;
+        std::vector<Runner*> whose;
+        for (Runner& r : runners) {
+            if (r.item >= 0) {
+                polled.push_back(pollfd{r.results, POLLIN, 0});
+                whose.push_back(&r);
+            }
+        }
+        if (polled.empty()) {
+            if (next >= items.size() || std::none_of(runners.begin(), runners.end(), [](const Runner& r) { return r.pid > 0; }))
+                break;
+            continue;
+        }
+        if (signals >= 0) polled.push_back(pollfd{signals, POLLIN, 0});
+        int n = poll(polled.data(), polled.size(), request.progress ? 100 : 1000);
+        if (n < 0 && errno != EINTR) break;
+        if (signals >= 0 && (polled.back().revents & POLLIN)) {
             interrupted = true;
             break;
         }
-        for (;;) {
-            int status = 0;
-            rusage ru;
-            std::memset(&ru, 0, sizeof ru);
-            pid_t pid = wait4(-1, &status, WNOHANG, &ru);
-            if (pid <= 0) break;
-            reap(pid, status, ru);
-        }
-        now = Now();
-        for (Worker& w : running) {
-            if (w.killed) continue;
-            if (request.timeout > 0 && now - w.started >= request.timeout) {
-                w.killed = true;
-                w.killedFor = "timeout";
-                kill(-w.pid, SIGKILL);
-            } else if (watchMemory && ResidentKB(w.pid) > limitKB) {
-                w.killed = true;
-                w.killedFor = "memory";
-                kill(-w.pid, SIGKILL);
+        for (size_t k = 0; k < whose.size(); ++k) {
+            if (!(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Runner& r = *whose[k];
+            char buf[8192];
+            ssize_t got = read(r.results, buf, sizeof buf);
+            if (got > 0) {
+                r.pending.append(buf, static_cast<size_t>(got));
+                size_t nl;
+                while ((nl = r.pending.find('\n')) != std::string::npos) {
+                    settle(r.pending.substr(0, nl));
+                    r.pending.erase(0, nl + 1);
+                    r.item = -1;
+                }
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                // The runner itself ended: its input fails, the others go on elsewhere.
+                Item& it = items[static_cast<size_t>(r.item)];
+                it.status = "internal";
+                it.exit = -1;
+                it.message = "the worker's runner ended unexpectedly";
+                finish(it);
+                r.item = -1;
+                r.pid = -r.pid;
             }
         }
         draw(false);
     }
-    if (interrupted) {
-        for (Worker& w : running) kill(-w.pid, SIGKILL);
-        while (!running.empty()) {
-            int status = 0;
-            rusage ru;
-            pid_t pid = wait4(-1, &status, 0, &ru);
-            if (pid < 0) break;
-            auto w = std::find_if(running.begin(), running.end(), [&](const Worker& x) { return x.pid == pid; });
-            if (w != running.end()) {
-                close(w->pipe);
-                RemoveSpools(items[w->item].output, pid);
-                running.erase(w);
-            }
+    if (!interrupted) {
+        for (Item& it : items) {
+            if (!it.status.empty()) continue;
+            it.status = "internal";
+            it.message = "no worker process could be started";
+            finish(it);
         }
     }
+    // The runners end when their command pipes close; on an interruption they stop their
+    // conversions first.
+    for (Runner& r : runners) {
+        if (interrupted && r.pid > 0) kill(r.pid, SIGTERM);
+        close(r.command);
+    }
+    for (Runner& r : runners) {
+        int status;
+        if (r.pid != 0) waitpid(r.pid > 0 ? r.pid : -r.pid, &status, 0);
+        close(r.results);
+    }
+    if (signals >= 0) close(signals);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (devnull >= 0) close(devnull);
     if (report != nullptr) std::fclose(report);
@@ -605,6 +734,7 @@ int RunBatch(const BatchRequest& request) {
     std::snprintf(tail, sizeof tail, " in %.1f s", elapsed);
     summary += tail;
     if (interrupted) summary += "; interrupted, " + std::to_string(items.size() - done) + " not converted";
+    if (request.quiet && failed == 0 && !interrupted) return EXIT_OK;
     std::fprintf(stderr, "%s\n", summary.c_str());
     if (replaced > 0)
         std::fprintf(stderr, "ssconv: %ld characters the output's character set lacks were replaced\n", replaced);
@@ -619,7 +749,7 @@ int RunBatch(const BatchRequest& request) {
     }
     std::sort(slow.begin(), slow.end(), [&](size_t a, size_t b) { return items[a].seconds > items[b].seconds; });
     if (slow.size() > 5) slow.resize(5);
-    if (!slow.empty() && done > 1) {
+    if (!slow.empty() && done > 1 && !request.quiet) {
         std::fputs("ssconv: slowest:", stderr);
         for (size_t i : slow) std::fprintf(stderr, " %s (%.2f s)", items[i].input.c_str(), items[i].seconds);
         std::fputs("\n", stderr);

@@ -37,7 +37,7 @@ const char* const kUsage =
     "  --one-sheet      all sheets on one, one below the other (otherwise csv writes one file\n"
     "                   per sheet, named OUTPUT-N-SHEET.csv when there are several)\n"
     "  --explain        after the conversion, print what was mapped and what was lost\n"
-    "  --quiet          no progress display\n"
+    "  --quiet          no progress display (a batch: no summary unless some file failed)\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "csv:\n"
@@ -92,7 +92,6 @@ int Run(int argc, char** argv) {
     ConvertRequest request;
     BatchRequest batch;
     bool quiet = false, explain = false;
-    int statusFd = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         // --name VALUE or --name=VALUE
@@ -125,7 +124,6 @@ int Run(int argc, char** argv) {
         }
         if (a == "--one-sheet") {
             request.options.oneSheet = true;
-            batch.forward.push_back(a);
         } else if (a == "--explain") {
             explain = true;
         } else if (a == "--quiet") {
@@ -134,7 +132,6 @@ int Run(int argc, char** argv) {
             if (a == "--raw") request.options.raw = true;
             if (a == "--bom") request.options.bom = true;
             if (a == "--safe-text") request.options.safeText = true;
-            batch.forward.push_back(a);
         } else if (a == "--recursive") {
             batch.recursive = true;
         } else if (a == "--resume") {
@@ -149,24 +146,20 @@ int Run(int argc, char** argv) {
             request.reader = v;
             if (ssmod::ReaderRegistry::Builtin().ByName(request.reader) == nullptr)
                 return Fail(EXIT_UNKNOWN_FORMAT, "unknown input format '" + request.reader + "' (see --help)");
-            batch.forward.push_back("--reader=" + v);
         } else if (is("--sheet")) {
             if (!value("--sheet") || v.empty()) return need("a sheet name or number");
             request.options.sheet = v;
-            batch.forward.push_back("--sheet=" + v);
         } else if (is("--delimiter")) {
             if (!value("--delimiter")) return need("a character");
             std::string d = v == "tab" || v == "\\t" ? std::string("\t") : v;
             if (d.size() != 1 || d[0] == '"' || d[0] == '\r' || d[0] == '\n' || static_cast<unsigned char>(d[0]) >= 0x80)
                 return Fail(EXIT_USAGE, "--delimiter needs one ASCII character other than a quote or a line break");
             request.options.delimiter = d[0];
-            batch.forward.push_back("--delimiter=" + d);
         } else if (is("--encoding")) {
             if (!value("--encoding")) return need("a character set");
             CsvEncoding e;
             if (!CsvEncodingByName(v, e)) return Fail(EXIT_USAGE, "unknown character set '" + v + "' (see --help)");
             request.options.encoding = v;
-            batch.forward.push_back("--encoding=" + v);
         } else if (is("--out-dir")) {
             if (!value("--out-dir") || v.empty()) return need("a folder");
             batch.outDir = v;
@@ -185,10 +178,6 @@ int Run(int argc, char** argv) {
         } else if (is("--report")) {
             if (!value("--report") || v.empty()) return need("a file");
             batch.report = v;
-        } else if (is("--worker-status-fd")) {
-            double n;
-            if (!value("--worker-status-fd") || !Number(v, n)) return need("a file descriptor");
-            statusFd = static_cast<int>(n);
         } else if (a == "--") {
             for (++i; i < argc; ++i) files.push_back(argv[i]);
         } else if (a.size() > 1 && a[0] == '-') {
@@ -203,8 +192,10 @@ int Run(int argc, char** argv) {
             if (f == "-") return Fail(EXIT_USAGE, "standard input cannot be part of a batch");
         }
         batch.inputs = files;
-        batch.writer = request.writer.empty() ? "csv" : request.writer;
+        batch.convert = request;
+        if (batch.convert.writer.empty()) batch.convert.writer = "csv";
         batch.progress = !quiet && isatty(2);
+        batch.quiet = quiet;
         return RunBatch(batch);
     }
     if (files.size() != 2) {
@@ -216,7 +207,6 @@ int Run(int argc, char** argv) {
     request.progress = !quiet && isatty(2);
     if (explain) request.explain = request.output == "-" ? &std::cerr : &std::cout;
     ConvertOutcome outcome = ConvertFile(request);
-    if (statusFd >= 0) WriteWorkerStatus(statusFd, outcome.exit, outcome.cells, outcome.replaced, outcome.format, outcome.message);
     if (outcome.exit != EXIT_OK) return Fail(outcome.exit, outcome.message);
     return EXIT_OK;
 }
