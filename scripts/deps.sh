@@ -11,8 +11,8 @@
 #                            ISA-L (inflating zip entries and gzip streams in the package layer),
 #                            zlib (the conversion benchmark's workbook generator), time (its
 #                            peak-memory figures), unzip (the writer's tests look into the
-#                            xlsx files they write) and xmllint (they check those parts are
-#                            well-formed XML)
+#                            xlsx files they write), xmllint (they check those parts are
+#                            well-formed XML) and Dask distributed (ssconv past one machine)
 set -e
 packages="cmake g++ make pkg-config libicu-dev libgtest-dev"
 for extra in "$@"; do
@@ -20,7 +20,7 @@ for extra in "$@"; do
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     docs) packages="$packages doxygen python3 abigail-tools" ;;
-    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils" ;;
+    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils python3-distributed" ;;
   esac
 done
 missing=""
