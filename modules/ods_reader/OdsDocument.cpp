@@ -494,6 +494,7 @@ bool Document::ReadBody(XmlReader& xml) {
     return ForChildren(xml, [&]() {
         if (!Is(xml, NS_OFFICE, "spreadsheet")) return xml.Skip();
         sawSpreadsheet_ = true;
+        if (Attr(xml, NS_TABLE, "structure-protected") == "true") workbook_.SetProtection(DWorkbook::PROTECTED);
         return ForChildren(xml, [&]() {
             if (Is(xml, NS_TABLE, "calculation-settings")) {
                 return ForChildren(xml, [&]() {
@@ -580,11 +581,13 @@ bool Document::ReadTable(XmlReader& xml) {
     columnCount_ = 0;
     columnsDelivered_ = false;
     headerRowStart_ = headerRowEnd_ = -1;
+    headerColStart_ = headerColEnd_ = -1;
     bool ok = ForChildren(xml, [&]() {
         if (xml.Namespace() == NS_TABLE) {
             std::string_view n = xml.Name();
             if (n == "table-column") return ReadColumn(xml);
-            if (n == "table-columns" || n == "table-header-columns" || n == "table-column-group") return ReadColumns(xml);
+            if (n == "table-columns" || n == "table-column-group") return ReadColumns(xml, false);
+            if (n == "table-header-columns") return ReadColumns(xml, true);
             if (n == "table-row") return ReadRow(xml);
             if (n == "table-rows" || n == "table-row-group") return ReadRows(xml, false);
             if (n == "table-header-rows") return ReadRows(xml, true);
@@ -602,7 +605,7 @@ bool Document::ReadTable(XmlReader& xml) {
     size_t sp = first.find(' ');
     if (sp != std::string_view::npos) first = first.substr(0, sp);
     bool area = !first.empty() && BlockOf(first, sheet_, s1, c1, r1, c2, r2);
-    if (area || headerRowStart_ >= 0) {
+    if (area || headerRowStart_ >= 0 || headerColStart_ >= 0) {
         if (worksheet_->GetPrintData() == nullptr) {
             DPrintData empty;
             worksheet_->SetPrintData(&empty);
@@ -634,23 +637,42 @@ bool Document::ReadTable(XmlReader& xml) {
             block.SetEnd(&b);
             pd->SetRowTitles(&block);
         }
+        if (headerColStart_ >= 0) {
+            DSSDimension block;
+            DCoord a, b;
+            a.SetSheet(sheet_);
+            a.SetColumn(headerColStart_);
+            a.SetRow(0);
+            b.SetSheet(sheet_);
+            b.SetColumn(headerColEnd_);
+            b.SetRow(kMaxRows - 1);
+            block.SetStart(&a);
+            block.SetEnd(&b);
+            pd->SetColumnTitles(&block);
+        }
     }
     worksheet_ = nullptr;
     return true;
 }
 
-bool Document::ReadColumns(XmlReader& xml) {
-    return ForChildren(xml, [&]() {
+bool Document::ReadColumns(XmlReader& xml, bool header) {
+    long start = columnCount_;
+    bool ok = ForChildren(xml, [&]() {
         if (xml.Namespace() == NS_TABLE) {
             std::string_view n = xml.Name();
             if (n == "table-column") return ReadColumn(xml);
             if (n == "table-columns" || n == "table-header-columns" || n == "table-column-group") {
                 if (xml.Depth() > 64) return xml.Skip();
-                return ReadColumns(xml);
+                return ReadColumns(xml, header || n == "table-header-columns");
             }
         }
         return xml.Skip();
     });
+    if (ok && header && columnCount_ > start && headerColStart_ < 0) {
+        headerColStart_ = start;
+        headerColEnd_ = columnCount_ - 1;
+    }
+    return ok;
 }
 
 bool Document::ReadColumn(XmlReader& xml) {
@@ -905,16 +927,21 @@ bool Document::ReadCell(XmlReader& xml, bool covered) {
     // The shown text is kept for strings, and for values whose attribute is missing or
     // malformed; a value read from its attribute needs none.
     bool fromAttribute = stringValue != nullptr || haveNumber || isBool;
-    bool ok = ForChildren(xml, [&]() {
+    // Paragraphs directly in the cell or in its lists (text:list, text:list-item), in order.
+    std::function<bool()> content = [&]() {
         if (Is(xml, NS_TEXT, "p") || Is(xml, NS_TEXT, "h")) {
             if (fromAttribute) return xml.Skip();
             if (!firstParagraph && cell.text.size() < kMaxText) cell.text.push_back('\n');
             firstParagraph = false;
             return ReadParagraph(xml, cell.text, true);
         }
+        if ((Is(xml, NS_TEXT, "list") || Is(xml, NS_TEXT, "list-item") || Is(xml, NS_TEXT, "list-header")) &&
+            !fromAttribute)
+            return ForChildren(xml, content);
         if (Is(xml, NS_OFFICE, "annotation")) return ReadAnnotation(xml, cell);
         return xml.Skip();
-    });
+    };
+    bool ok = ForChildren(xml, content);
     if (!ok) return false;
     if (!runs_.empty()) {
         std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });

@@ -149,7 +149,7 @@ private:
     bool ReadConfigItems(sspkg::XmlReader& xml, TableView* view, int level);
     bool ReadBody(sspkg::XmlReader& xml);
     bool ReadTable(sspkg::XmlReader& xml);
-    bool ReadColumns(sspkg::XmlReader& xml);
+    bool ReadColumns(sspkg::XmlReader& xml, bool header);
     bool ReadColumn(sspkg::XmlReader& xml);
     bool ReadRows(sspkg::XmlReader& xml, bool header);
     bool ReadRow(sspkg::XmlReader& xml);
@@ -192,7 +192,8 @@ private:
     std::vector<ColumnRun> columns_;
     long columnCount_ = 0;
     bool columnsDelivered_ = false;
-    long headerRowStart_ = -1, headerRowEnd_ = -1;
+    long headerRowStart_ = -1, headerRowEnd_ = -1;  // repeated on every printed page
+    long headerColStart_ = -1, headerColEnd_ = -1;
     // The row being read.
     std::vector<CellBuf> buffer_;
     size_t used_ = 0;

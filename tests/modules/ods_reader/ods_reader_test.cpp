@@ -808,6 +808,32 @@ TEST_F(OdsRead, NamesPrintRangesPagesSettingsAndProperties) {
     }
 }
 
+TEST_F(OdsRead, HeaderRowsAndColumnsListsAndStructureProtection) {
+    Parts p;
+    p.tables = Table("S", "<table:table-header-columns><table:table-column table:number-columns-repeated=\"2\"/>"
+                          "</table:table-header-columns><table:table-column/><table:table-header-rows>" +
+                              Row(Str("head")) + "</table:table-header-rows>" +
+                              Row(Cell("office:value-type=\"string\"",
+                                       "<text:list><text:list-item>" + P("one") + "</text:list-item><text:list-item>" +
+                                           P("two") + "</text:list-item></text:list>")));
+    std::string content = ContentXml(p);
+    content.replace(content.find("<office:spreadsheet>"), 20, "<office:spreadsheet table:structure-protected=\"true\">");
+    ZipBuilder zip;
+    zip.Add("mimetype", p.mimetype, true);
+    zip.Add("content.xml", content);
+    ASSERT_EQ(Read(zip.Finish()).error, ReadError::NONE) << result.message;
+    EXPECT_EQ(sink.Label("S!A2"), "one\ntwo");
+    EXPECT_EQ(workbook.GetProtection(), DWorkbook::PROTECTED);
+    DPrintData* print = workbook.GetWorksheetList()->GetWorksheet(0)->GetPrintData();
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->GetRowTitles(), nullptr);
+    EXPECT_EQ(print->GetRowTitles()->GetStart()->GetRow(), 0);
+    EXPECT_EQ(print->GetRowTitles()->GetEnd()->GetRow(), 0);
+    ASSERT_NE(print->GetColumnTitles(), nullptr);
+    EXPECT_EQ(print->GetColumnTitles()->GetStart()->GetColumn(), 0);
+    EXPECT_EQ(print->GetColumnTitles()->GetEnd()->GetColumn(), 1);
+}
+
 // --- recognition and bad input --------------------------------------------------------------
 
 TEST_F(OdsRead, RecognisesPackagesAndFlatDocumentsByContent) {
