@@ -862,6 +862,20 @@ bool Document::ReadParagraph(XmlReader& xml, std::basic_string<unsigned short>& 
     }
 }
 
+// One child of a cell: a paragraph (directly or in a list, in order) or an annotation.
+bool Document::ReadCellContent(XmlReader& xml, CellBuf& cell, bool skipText, bool& firstParagraph) {
+    if (Is(xml, NS_TEXT, "p") || Is(xml, NS_TEXT, "h")) {
+        if (skipText) return xml.Skip();
+        if (!firstParagraph && cell.text.size() < kMaxText) cell.text.push_back('\n');
+        firstParagraph = false;
+        return ReadParagraph(xml, cell.text, true);
+    }
+    if ((Is(xml, NS_TEXT, "list") || Is(xml, NS_TEXT, "list-item") || Is(xml, NS_TEXT, "list-header")) && !skipText)
+        return ForChildren(xml, [&]() { return ReadCellContent(xml, cell, skipText, firstParagraph); });
+    if (Is(xml, NS_OFFICE, "annotation")) return ReadAnnotation(xml, cell);
+    return xml.Skip();
+}
+
 bool Document::ReadCell(XmlReader& xml, bool covered) {
     long repeat = ParseCount(Attr(xml, NS_TABLE, "number-columns-repeated"), kMaxColumns);
     if (col_ >= kMaxColumns) {
@@ -927,21 +941,7 @@ bool Document::ReadCell(XmlReader& xml, bool covered) {
     // The shown text is kept for strings, and for values whose attribute is missing or
     // malformed; a value read from its attribute needs none.
     bool fromAttribute = stringValue != nullptr || haveNumber || isBool;
-    // Paragraphs directly in the cell or in its lists (text:list, text:list-item), in order.
-    std::function<bool()> content = [&]() {
-        if (Is(xml, NS_TEXT, "p") || Is(xml, NS_TEXT, "h")) {
-            if (fromAttribute) return xml.Skip();
-            if (!firstParagraph && cell.text.size() < kMaxText) cell.text.push_back('\n');
-            firstParagraph = false;
-            return ReadParagraph(xml, cell.text, true);
-        }
-        if ((Is(xml, NS_TEXT, "list") || Is(xml, NS_TEXT, "list-item") || Is(xml, NS_TEXT, "list-header")) &&
-            !fromAttribute)
-            return ForChildren(xml, content);
-        if (Is(xml, NS_OFFICE, "annotation")) return ReadAnnotation(xml, cell);
-        return xml.Skip();
-    };
-    bool ok = ForChildren(xml, content);
+    bool ok = ForChildren(xml, [&]() { return ReadCellContent(xml, cell, fromAttribute, firstParagraph); });
     if (!ok) return false;
     if (!runs_.empty()) {
         std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });

@@ -154,6 +154,7 @@ private:
     bool ReadRows(sspkg::XmlReader& xml, bool header);
     bool ReadRow(sspkg::XmlReader& xml);
     bool ReadCell(sspkg::XmlReader& xml, bool covered);
+    bool ReadCellContent(sspkg::XmlReader& xml, CellBuf& cell, bool skipText, bool& firstParagraph);
     bool ReadParagraph(sspkg::XmlReader& xml, std::basic_string<unsigned short>& out, bool runs);
     bool ReadAnnotation(sspkg::XmlReader& xml, CellBuf& cell);
     bool ReadNamedExpressions(sspkg::XmlReader& xml);
