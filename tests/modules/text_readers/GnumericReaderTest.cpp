@@ -234,6 +234,12 @@ TEST(GnumericTest, DamagedWorkbooks) {
         {"gzip CRC", badCrc, ""},
         {"malformed XML", Cells("<gnm:Cell Row=\"0\" Col=\"0\">1</gnm:Cel>"), ""},
         {"character reference to NUL", Cells("<gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"60\">&#0;</gnm:Cell>"), ""},
+        {"nesting 100,000 deep", Cells("<gnm:Cell Row=\"0\" Col=\"0\">" + [] {
+             std::string deep;
+             for (int i = 0; i < 100000; ++i) deep += "<a>";
+             return deep;
+         }()),
+         ""},
         {"no sheet", "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\"/>", "the workbook has no sheet"},
         {"another root", "<Workbook/>", "not a Gnumeric workbook"},
         {"empty", "", "the file is empty"},

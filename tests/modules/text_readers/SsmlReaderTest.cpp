@@ -236,6 +236,13 @@ TEST(SsmlTest, DamagedWorkbooks) {
         {"no worksheet",
          "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Styles/></Workbook>",
          "no worksheet"},
+        {"nesting 100,000 deep",
+         Book("<Row><Cell><Data ss:Type=\"String\">" + [] {
+             std::string deep;
+             for (int i = 0; i < 100000; ++i) deep += "<B>";
+             return deep;
+         }()),
+         ""},
         {"another root", "<Workbook/>", "not a SpreadsheetML workbook"},
         {"empty", "", "the file is empty"},
     };
