@@ -237,6 +237,9 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool& sinkFailed) {
         block_ = &own_;
     }
     bool ok = block_ != nullptr && Decode(xml);
+    // A cell the part broke off inside is no cell.
+    if (inCell_ && block_ != nullptr) block_->records.pop_back();
+    inCell_ = false;
     if (queue_ != nullptr) {
         if (block_ != nullptr) queue.PushFull(block_);
         queue.Finish();
@@ -412,6 +415,7 @@ bool SheetPart::Decode(sspkg::XmlReader& xml) {
             } else if (level == 1 && main && n == "c") {
                 block_->records.emplace_back();
                 cell = &block_->records.back();
+                inCell_ = true;
                 StartCell(xml, *cell);
                 level = 2;
             } else if (level == 0 && main && n == "row") {
@@ -422,6 +426,7 @@ bool SheetPart::Decode(sspkg::XmlReader& xml) {
             }
         } else if (e == sspkg::XmlReader::END) {
             if (level == 2) {
+                inCell_ = false;
                 // A cell outside the sheet is left out.
                 if (cell->row < 0) {
                     block_->records.pop_back();

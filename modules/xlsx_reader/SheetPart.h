@@ -69,6 +69,7 @@ private:
     // The row and cell being read.
     long row_ = -1, lastCol_ = -1;
     bool rowBad_ = false;
+    bool inCell_ = false;  // the last record is a cell still being read
 };
 
 }  // namespace xlsx

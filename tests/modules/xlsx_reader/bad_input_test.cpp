@@ -88,6 +88,22 @@ TEST_F(XlsxReaderTest, RefusedWithAClearMessage) {
     }
 }
 
+// A part that breaks off inside a cell: damage, and no half-read cell reaches the sink.
+TEST_F(XlsxReaderTest, NoHalfReadCellOfABrokenPart) {
+    for (const char* body : {"<sheetData><row r=\",\"><c r=\"A1\"><v>0</v></c\f></row></sheetData>",
+                             "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v><x></c></row></sheetData>"}) {
+        SCOPED_TRACE(body);
+        XlsxBuilder b;
+        b.sheets.push_back({"S", body, "", {}});
+        Read(b);
+        EXPECT_EQ(result.error, ssmod::ReadError::DAMAGED);
+        for (const auto& p : sink->places) {
+            EXPECT_TRUE(p.row >= 0 && p.col >= 0);
+            EXPECT_FALSE(p.row == 0 && p.col == 1);
+        }
+    }
+}
+
 // References and indexes past what a sheet or table holds: the cell is left out, the rest read;
 // claimed sizes allocate nothing.
 TEST_F(XlsxReaderTest, OutOfRangeReferencesAreLeftOut) {
