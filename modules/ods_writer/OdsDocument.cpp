@@ -18,6 +18,7 @@
 #include "format/DColor.h"
 #include "model/DCoord.h"
 #include "model/DDefaults.h"
+#include "settings/DPageBreakList.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
 #include "model/DSSDimension.h"
@@ -156,9 +157,10 @@ struct Block {
 // blocks as spanned and covered cells.
 class TableBody {
 public:
+    // `defaultRow` is the row style (index into `rowHeights`) of rows without a description, or -1.
     TableBody(sspkg::XmlWriter& xml, OdsStyles& styles, const std::vector<Block>& blocks,
-              const std::vector<long>& rowHeights)
-        : xml_(xml), styles_(styles), blocks_(blocks), rowHeights_(rowHeights) {}
+              const std::vector<long>& rowHeights, long defaultRow)
+        : xml_(xml), styles_(styles), blocks_(blocks), rowHeights_(rowHeights), defaultRow_(defaultRow) {}
 
     // Rows before `row` are written; `row` begins (its description, if any, in `line`).
     void Row(long row, const OdsCellRecord* line, std::vector<OdsCellRecord>& cells, size_t count) {
@@ -171,6 +173,16 @@ public:
         long last = next_;
         for (const Block& b : blocks_) last = std::max(last, b.row2 + 1);
         Gap(last);
+        // The default height holds for the rest of the sheet.
+        if (defaultRow_ >= 0 && next_ <= kMaxRow) {
+            xml_.Start("table:table-row");
+            xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
+            if (kMaxRow + 1 - next_ > 1) xml_.Attribute("table:number-rows-repeated", static_cast<long long>(kMaxRow + 1 - next_));
+            xml_.Start("table:table-cell");
+            xml_.End();
+            xml_.End();
+            next_ = kMaxRow + 1;
+        }
         if (next_ == 0) {
             xml_.Start("table:table-row");
             xml_.Start("table:table-cell");
@@ -200,6 +212,7 @@ private:
             long to = row;
             if (nextBlock_ < blocks_.size()) to = std::min(to, blocks_[nextBlock_].row1);
             xml_.Start("table:table-row");
+            if (defaultRow_ >= 0) xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
             if (to - next_ > 1) xml_.Attribute("table:number-rows-repeated", static_cast<long long>(to - next_));
             xml_.Start("table:table-cell");
             xml_.End();
@@ -216,8 +229,9 @@ private:
     void WriteRow(long row, const OdsCellRecord* line, std::vector<OdsCellRecord>& cells, size_t count) {
         Activate(row);
         xml_.Start("table:table-row");
+        long twips = line != nullptr ? static_cast<long>(line->number) : 0;
+        if (twips <= 0 && defaultRow_ >= 0) xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
         if (line != nullptr) {
-            long twips = static_cast<long>(line->number);
             if (twips > 0) {
                 size_t i = static_cast<size_t>(std::find(rowHeights_.begin(), rowHeights_.end(), twips) - rowHeights_.begin());
                 xml_.Attribute("table:style-name", "ro" + std::to_string(i + 1));
@@ -353,6 +367,7 @@ private:
     OdsStyles& styles_;
     const std::vector<Block>& blocks_;  // sorted by first row
     const std::vector<long>& rowHeights_;
+    long defaultRow_;
     std::vector<Block> active_;
     size_t nextBlock_ = 0;
     long next_ = 0;
@@ -360,6 +375,14 @@ private:
 };
 
 }  // namespace
+
+long OdsWriter::SizeStyle(std::vector<long>& sizes, long twips) {
+    if (twips <= 0) return -1;
+    auto found = std::find(sizes.begin(), sizes.end(), twips);
+    if (found != sizes.end()) return static_cast<long>(found - sizes.begin());
+    sizes.push_back(twips);
+    return static_cast<long>(sizes.size() - 1);
+}
 
 void OdsWriter::WriteAutomaticStyles(sspkg::XmlWriter& xml) {
     for (size_t i = 0; i < columnWidths_.size(); ++i) {
@@ -682,7 +705,7 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         else kept.push_back(b);
     }
 
-    TableBody body(xml, *styles_, kept, rowHeights_);
+    TableBody body(xml, *styles_, kept, rowHeights_, t.defaultRow);
     std::vector<OdsCellRecord> cells;
     size_t count = 0;
     OdsCellRecord line;
@@ -691,17 +714,23 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
     bool columnsDone = false;
     long nextColumn = 0;
     DWorksheet* first = t.settings;
-    // Columns: described ones with their width, style and visibility; the rest plain.
+    // Columns: described ones with their width, style and visibility; the rest plain, or of the
+    // sheet's default width.
+    auto plainColumns = [&](long to) {
+        if (to <= nextColumn) return;
+        xml.Start("table:table-column");
+        if (t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
+        if (to - nextColumn > 1) xml.Attribute("table:number-columns-repeated", static_cast<long long>(to - nextColumn));
+        xml.End();
+        nextColumn = to;
+    };
     auto column = [&](const OdsCellRecord* c) {
         long index = c->column;
         if (index < nextColumn) return;
-        if (index > nextColumn) {
-            xml.Start("table:table-column");
-            if (index - nextColumn > 1) xml.Attribute("table:number-columns-repeated", static_cast<long long>(index - nextColumn));
-            xml.End();
-        }
+        plainColumns(index);
         xml.Start("table:table-column");
         long twips = static_cast<long>(c->number);
+        if (twips <= 0 && t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
         if (twips > 0) {
             size_t i = static_cast<size_t>(std::find(columnWidths_.begin(), columnWidths_.end(), twips) - columnWidths_.begin());
             xml.Attribute("table:style-name", "co" + std::to_string(i + 1));
@@ -716,7 +745,9 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
     auto endColumns = [&]() {
         if (columnsDone) return;
         columnsDone = true;
-        if (nextColumn == 0) {
+        if (t.defaultColumn >= 0) {
+            plainColumns(kMaxColumn + 1);
+        } else if (nextColumn == 0) {
             long cols = first != nullptr && first->GetMaxCol() > 0 ? std::min(first->GetMaxCol(), kMaxColumn + 1) : 1;
             xml.Start("table:table-column");
             if (cols > 1) xml.Attribute("table:number-columns-repeated", static_cast<long long>(cols));
@@ -887,6 +918,18 @@ ssmod::WriteError OdsWriter::Commit(DWorkbook& workbook, const ssmod::ReadResult
         Table t;
         t.name = "Sheet1";
         tables_.push_back(t);
+    }
+    for (Table& t : tables_) {
+        DDefaults* defaults = options_.oneSheet ? workbook.GetDefaults()
+                              : t.settings != nullptr ? t.settings->GetDefaults() : nullptr;
+        if (defaults != nullptr) {
+            t.defaultColumn = SizeStyle(columnWidths_, defaults->GetColWidth()->GetTwips());
+            t.defaultRow = SizeStyle(rowHeights_, defaults->GetRowHeight()->GetTwips());
+            if (defaults->GetCellStyle() > 0) explain_.Lost("default cell style of a sheet");
+        }
+        if (t.print != nullptr && (t.print->GetRowPageBreakList() != nullptr || t.print->GetColumnPageBreakList() != nullptr)) {
+            explain_.Lost("page breaks");
+        }
     }
     if (workbook.GetProtection() == 0) explain_.Lost("workbook protection");
 

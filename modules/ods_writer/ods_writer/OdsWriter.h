@@ -79,6 +79,8 @@ private:
         DWorksheet* settings = nullptr;
         DPrintData* print = nullptr;
         DViewInfo* view = nullptr;
+        long defaultColumn = -1;  // the column style of columns without a description, or -1
+        long defaultRow = -1;     // the row style of rows without a description, or -1
     };
 
     long Fail(const std::string& message);
@@ -89,6 +91,8 @@ private:
     // false when one names a sheet or range the output does not have.
     bool ResolveNames(std::string& formula);
     long SheetOffset(long sheet);
+    // The index of `twips` among `sizes` (added when new), or -1 for no size.
+    static long SizeStyle(std::vector<long>& sizes, long twips);
     bool WriteDocument(sspkg::XmlWriter& xml, const ssmod::ReadResult& read, bool flat, int part);
     void WriteAutomaticStyles(sspkg::XmlWriter& xml);
     void WritePageStyles(sspkg::XmlWriter& xml, bool automatic);

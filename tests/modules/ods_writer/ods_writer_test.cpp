@@ -21,6 +21,7 @@
 #include "formula/FormulaRenderer.h"
 #include "foundation/DString.h"
 #include "model/DCoord.h"
+#include "model/DDefaults.h"
 #include "model/DLabelCell.h"
 #include "model/DNote.h"
 #include "model/DRange.h"
@@ -274,6 +275,11 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     DSSDimension amounts = Block(0, 1, 1, 2, 1);
     named.SetDimension(&amounts);
     builder.Book().GetRangeList()->AddRange(&named);
+    DDefaults defaults;
+    DTwip width(2880), height(400);
+    defaults.SetColWidth(&width);
+    defaults.SetRowHeight(&height);
+    data->SetDefaults(&defaults);
 
     std::string out = dir.File("settings.ods");
     Write(out);
@@ -281,6 +287,10 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     std::string styles = Part(out, "styles.xml");
     std::string settings = Part(out, "settings.xml");
     for (const char* piece : {"table:print-ranges=\"$'Data'.$A$1:$'Data'.$C$5\"", "tableooo:tab-color=\"#00ff00\"",
+                              // The default width and height: columns and rows without their own.
+                              "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"16384\"/>",
+                              "table:style-name=\"ro1\" table:number-rows-repeated=\"1048570\"><table:table-cell/>",
+                              "<style:table-column-properties fo:break-before=\"auto\" style:column-width=\"2.0000in\"/>",
                               "<table:named-range table:name=\"Amounts\" table:base-cell-address=\"$'Data'.$B$2\" "
                               "table:cell-range-address=\"$'Data'.$B$2:.$B$3\"/>"}) {
         EXPECT_NE(std::string::npos, content.find(piece)) << piece;
