@@ -11,6 +11,7 @@
 #include "xls_reader/XlsStyles.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,7 @@ struct XlsBook {
     BiffFormulaLinks links;
     BiffTokenConverter converter;
     std::vector<XlsSheetInfo> sheets;
+    std::map<size_t, size_t> sheetSpans;  // the parts of the stream read as sheets: start to end
     bool date1904 = false;
     long activeSheet = -1;
     long cells = 0;

@@ -36,6 +36,7 @@
 #include "xls_reader/XlsBook.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <cmath>
 #include <map>
@@ -135,7 +136,8 @@ void FillCaption(const std::u16string& text, DCaption& caption) {
 class SheetReader {
 public:
     SheetReader(XlsBook& book, long index, DWorksheet* ws) : book_(book), index_(index), ws_(ws) {}
-    ReadError Run(std::string_view stream, size_t offset, std::string& why);
+    // Reads the substream at `offset`; `end` receives the offset after its last record.
+    ReadError Run(std::string_view stream, size_t offset, size_t& end, std::string& why);
 
 private:
     struct Pending {
@@ -387,7 +389,9 @@ void SheetReader::Formula(const BiffRecord& rec) {
         auto it = shared_.find(Key(r0, c0));
         if (it != shared_.end()) {
             stream.Copy(it->second.get());
-            p.ok = stream.IsValidStream() && stream.GetNumTokens() == 1;
+            // A shared formula that could not be read holds the invalid marker alone.
+            p.ok = stream.IsValidStream() && stream.GetNumTokens() == 1 &&
+                   stream.GetLast()->GetType() != KPL_INVALID_FUNC;
             if (!p.ok) stream.InvalidateStream();
         } else if (arrays_.count(Key(r0, c0)) != 0) {
             p.valueOnly = true;
@@ -478,8 +482,13 @@ void SheetReader::View() {
     if (hasDefaults_) ws_->SetDefaults(&defaults_);
 }
 
-ReadError SheetReader::Run(std::string_view stream, size_t offset, std::string& why) {
+ReadError SheetReader::Run(std::string_view stream, size_t offset, size_t& end, std::string& why) {
     BiffRecordReader reader(stream, offset);
+    struct EndAt {
+        size_t& end;
+        BiffRecordReader& reader;
+        ~EndAt() { end = reader.Pos(); }
+    } endAt{end, reader};
     BiffRecord rec;
     if (!reader.Next(rec) || rec.type != BIFF_BOF) {
         why = reader.Damaged() ? reader.Why() : "a sheet does not begin where the workbook says";
@@ -933,8 +942,22 @@ ReadError ReadXlsSheet(XlsBook& book, std::string_view stream, long index, std::
         why = "a sheet's offset lies past the end of the workbook stream";
         return ReadError::DAMAGED;
     }
+    // Each part of the stream is read once: a sheet that begins inside one already read
+    // (two sheets naming the same substream) is damage, not more work.
+    auto after = book.sheetSpans.upper_bound(offset);
+    if (after != book.sheetSpans.begin() && std::prev(after)->second > offset) {
+        why = "two sheets begin in the same part of the workbook stream";
+        return ReadError::DAMAGED;
+    }
     SheetReader reader(book, index, ws);
-    return reader.Run(stream, offset, why);
+    size_t end = offset;
+    ReadError error = reader.Run(stream, offset, end, why);
+    if (after != book.sheetSpans.end() && after->first < end) {
+        why = "two sheets begin in the same part of the workbook stream";
+        return ReadError::DAMAGED;
+    }
+    book.sheetSpans[offset] = end > offset ? end : offset + 1;
+    return error;
 }
 
 }  // namespace ssmod

@@ -175,6 +175,26 @@ TEST(XlsRecords, BadRecordsEndCleanlyOrAreSkipped) {
     }
 }
 
+// Two sheets that name the same substream: damage, not the same work twice (a file of many such
+// sheets would otherwise take time in proportion to their product).
+TEST(XlsRecords, SheetsSharingASubstreamAreDamage) {
+    WorkbookBuilder wb;
+    wb.globals = WorkbookBuilder::BasicStyles(true);
+    wb.sheets.push_back({u"A", Number(0, 0, 1.0)});
+    wb.sheets.push_back({u"B", Number(0, 0, 2.0)});
+    std::string stream = wb.Stream();
+    // The second BOUNDSHEET's offset: the first's value.
+    size_t first = stream.find(std::string("\x85\x00", 2));
+    size_t second = stream.find(std::string("\x85\x00", 2), first + 1);
+    ASSERT_NE(second, std::string::npos);
+    Set32(stream, second + 4, Get32(stream, first + 4));
+    CompoundFileBuilder cf;
+    cf.Add(u"Workbook", stream);
+    XlsRead r(cf.Build());
+    EXPECT_EQ(r.result.error, ReadError::DAMAGED);
+    EXPECT_NE(r.result.message.find("same part"), std::string::npos) << r.result.message;
+}
+
 TEST(XlsRecords, EncryptionAndOldVersionsAreUnsupported) {
     XlsRead encrypted(OneSheet(Number(0, 0, 1.0), Rec(0x002F, std::string(54, '\1'))));
     EXPECT_EQ(encrypted.result.error, ReadError::UNSUPPORTED);
@@ -509,6 +529,19 @@ TEST(XlsFormulas, SharedFormulasGiveEveryCellItsTokens) {
     EXPECT_EQ(r.sink.Rendered("Sheet1!A3", ctx), "A2*2");
     EXPECT_EQ(r.sink.Formula("Sheet1!A3")->GetFloatValue(), 12.0);
     EXPECT_EQ(r.result.invalidFormulas, 0);
+
+    // A shared formula with a function the model has no token for: every cell of the block
+    // is invalid and keeps its value.
+    std::string bad = shr.substr(0, 8);
+    std::string fixed = Bytes({0x1E, 1, 0, 0x41, 0x0E, 0});  // FIXED(1)
+    Put16(bad, static_cast<uint32_t>(fixed.size()));
+    bad += fixed;
+    XlsRead unknown(OneSheet(Formula(1, 0, 6.0, exp, 0x0008) + Rec(0x04BC, bad) + Formula(2, 0, 12.0, exp, 0x0008)));
+    ASSERT_EQ(unknown.result.error, ReadError::NONE) << unknown.result.message;
+    ASSERT_NE(unknown.sink.Formula("Sheet1!A3"), nullptr);
+    EXPECT_EQ(Tokens(*unknown.sink.Formula("Sheet1!A3")->GetFormula()), "<invalid>");
+    EXPECT_EQ(unknown.sink.Formula("Sheet1!A3")->GetFloatValue(), 12.0);
+    EXPECT_EQ(unknown.result.invalidFormulas, 2);
 }
 
 // An array formula: its first cell holds the formula (with its array constant), the other
