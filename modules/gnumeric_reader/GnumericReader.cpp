@@ -19,7 +19,13 @@
 #include "reader_common/DateSerial.h"
 #include "reader_common/SheetDelivery.h"
 #include "reader_common/StyleBuilder.h"
+#include "formula/DToken.h"
+#include "formula/DTokenStream.h"
+#include "reader_common/Captions.h"
+#include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
+#include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 
@@ -255,6 +261,12 @@ private:
         nextLine_[0] = nextLine_[1] = 0;
         zoom_ = -1;
         tabColor_ = kNoColor;
+        havePrint_ = haveHeader_ = haveFooter_ = false;
+        print_ = DPrintData();
+        margins_ = DMargins();
+        centering_ = 0;
+        for (std::string& h : header_) h.clear();
+        for (std::string& f : footer_) f.clear();
         defaultSize_[0] = defaultSize_[1] = -1;
         if (const std::string_view* tab = Attr(x_, "TabColor")) {
             unsigned long rgb = 0;
@@ -316,6 +328,7 @@ private:
             });
         }
         if (n == "Names") return Names(false);
+        if (n == "PrintInformation") return PrintInformation();
         if (n == "Objects") {
             return Children([&] {
                 if (x_.Name() == "CellComment") {
@@ -337,6 +350,131 @@ private:
             return true;
         }
         return x_.Skip();
+    }
+
+    // Page setup: margins, orientation, paper, centring, grid lines, header and footer.
+    bool PrintInformation() {
+        havePrint_ = true;
+        return Children([&] {
+            std::string_view n = x_.Name();
+            if (n == "Margins") {
+                return Children([&] {
+                    std::string_view side = x_.Name();
+                    double points = 0;
+                    const std::string_view* v = Attr(x_, "Points");
+                    if (v != nullptr && DoubleOf(*v, points) && points >= 0 && points < 100000) {
+                        DTwip t(std::lround(points * 20.0));
+                        if (side == "top") margins_.SetTop(&t);
+                        else if (side == "bottom") margins_.SetBottom(&t);
+                        else if (side == "left") margins_.SetLeft(&t);
+                        else if (side == "right") margins_.SetRight(&t);
+                    }
+                    return x_.Skip();
+                });
+            }
+            if (n == "orientation" || n == "paper") {
+                if (!Text(text_)) return false;
+                if (n == "orientation") {
+                    if (text_ == "landscape" || text_ == "reverse_landscape") print_.SetOrientation(DPrintData::LANDSCAPE);
+                    else if (text_ == "portrait" || text_ == "reverse_portrait") print_.SetOrientation(DPrintData::PORTRAIT);
+                } else {
+                    long paper = PaperOf(text_);
+                    if (paper >= 0) print_.SetPaperType(paper);
+                }
+                return true;
+            }
+            if (n == "hcenter" || n == "vcenter") {
+                const std::string_view* v = Attr(x_, "value");
+                if (v != nullptr && *v == "1") centering_ |= n == "hcenter" ? 1 : 2;
+                return x_.Skip();
+            }
+            if (n == "grid") {
+                const std::string_view* v = Attr(x_, "value");
+                if (v != nullptr) print_.SetGrids(*v == "1" ? DPrintData::BOTH_GRIDS : DPrintData::NO_GRIDS);
+                return x_.Skip();
+            }
+            if (n == "Header" || n == "Footer") {
+                std::string& left = n == "Header" ? header_[0] : footer_[0];
+                std::string& middle = n == "Header" ? header_[1] : footer_[1];
+                std::string& right = n == "Header" ? header_[2] : footer_[2];
+                if (const std::string_view* v = Attr(x_, "Left")) left.assign(v->substr(0, 4096));
+                if (const std::string_view* v = Attr(x_, "Middle")) middle.assign(v->substr(0, 4096));
+                if (const std::string_view* v = Attr(x_, "Right")) right.assign(v->substr(0, 4096));
+                (n == "Header" ? haveHeader_ : haveFooter_) = true;
+                return x_.Skip();
+            }
+            return x_.Skip();
+        });
+    }
+
+    // Gnumeric's paper names of the common sizes.
+    static long PaperOf(std::string_view name) {
+        static const struct {
+            const char* name;
+            long paper;
+        } kPapers[] = {
+            {"iso_a3", DPrintData::PAPER_A3}, {"iso_a4", DPrintData::PAPER_A4}, {"iso_a5", DPrintData::PAPER_A5},
+            {"iso_b4", DPrintData::PAPER_B4}, {"iso_b5", DPrintData::PAPER_B5}, {"na_letter", DPrintData::PAPER_LETTER},
+            {"na_legal", DPrintData::PAPER_LEGAL}, {"na_executive", DPrintData::PAPER_EXECUTIVE},
+            {"na_ledger", DPrintData::PAPER_LEDGER},
+        };
+        // Names may carry a size after an underscore ("iso_a4_210x297mm").
+        for (const auto& p : kPapers) {
+            std::string_view n(p.name);
+            if (name == n || (name.size() > n.size() && name.compare(0, n.size(), n) == 0 && name[n.size()] == '_'))
+                return p.paper;
+        }
+        return -1;
+    }
+
+    // A part of a Gnumeric header or footer: text with &[PAGE], &[PAGES], &[DATE], &[TIME],
+    // &[FILE] fields and &[TAB] for the sheet's name; other fields are dropped.
+    static void CaptionPart(std::string_view text, std::string_view sheet, DTokenStream& part) {
+        std::string run;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text.compare(i, 2, "&[") == 0) {
+                size_t close = text.find(']', i);
+                if (close != std::string_view::npos) {
+                    std::string_view field = text.substr(i + 2, close - i - 2);
+                    long type = field == "PAGE" ? KPL_PAGE_NUMBER : field == "PAGES" ? KPL_NUM_PAGES
+                                : field == "DATE" ? KPL_DATE : field == "TIME" ? KPL_TIME
+                                : field == "FILE" ? KPL_FILE_NAME : -1;
+                    if (field == "TAB") {
+                        run.append(sheet.data(), sheet.size());
+                    } else if (type >= 0) {
+                        AppendCaptionText(part, run);
+                        run.clear();
+                        AppendCaptionField(part, type);
+                    }
+                    i = close + 1;
+                    continue;
+                }
+            }
+            run.push_back(text[i++]);
+        }
+        AppendCaptionText(part, run);
+    }
+
+    void ApplyPrint(long index, DWorksheet* ws) {
+        if (!havePrint_ || ws == nullptr) return;
+        std::string sheet = out_.Names().SheetName(index);
+        print_.SetMargins(&margins_);
+        print_.SetCentering(centering_ == 3 ? DPrintData::BOTH_CENTERING
+                            : centering_ == 2 ? DPrintData::TOP_TO_BOTTOM
+                            : centering_ == 1 ? DPrintData::LEFT_TO_RIGHT
+                                              : DPrintData::NO_CENTERING);
+        for (int k = 0; k < 2; ++k) {
+            if (!(k == 0 ? haveHeader_ : haveFooter_)) continue;
+            const std::string* parts = k == 0 ? header_ : footer_;
+            DCaption caption;
+            CaptionPart(parts[0], sheet, *caption.GetLeftPrintStream());
+            CaptionPart(parts[1], sheet, *caption.GetCenterPrintStream());
+            CaptionPart(parts[2], sheet, *caption.GetRightPrintStream());
+            if (k == 0) print_.SetHeader(&caption);
+            else print_.SetFooter(&caption);
+        }
+        ws->SetPrintData(&print_);
     }
 
     bool StyleRegion() {
@@ -560,6 +698,7 @@ private:
             if (defaultSize_[1] > 0) defaults.SetRowHeight(&height);
             ws->SetDefaults(&defaults);
         }
+        ApplyPrint(index, ws);
         if (ws != nullptr && tabColor_ != kNoColor) {
             DColor c;
             c.SetRGB(tabColor_, workbook_.GetColorPalette());
@@ -619,6 +758,11 @@ private:
     long nextLine_[2] = {0, 0};
     long zoom_ = -1;
     unsigned long tabColor_ = kNoColor;
+    bool havePrint_ = false, haveHeader_ = false, haveFooter_ = false;
+    DPrintData print_;
+    DMargins margins_;
+    int centering_ = 0;  // 1 horizontal, 2 vertical
+    std::string header_[3], footer_[3];
     long defaultSize_[2] = {-1, -1};  // column width and row height in twips
 };
 

@@ -2,6 +2,7 @@
 # XML formats (Gnumeric, SpreadsheetML 2003) share. Included by each of them; the first defines it.
 if(NOT TARGET ssmod_sheet_delivery)
   add_library(ssmod_sheet_delivery STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/Captions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SheetDelivery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StyleBuilder.cpp)
   target_include_directories(ssmod_sheet_delivery PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -15,7 +15,11 @@
 #include "reader_common/DateSerial.h"
 #include "reader_common/SheetDelivery.h"
 #include "reader_common/StyleBuilder.h"
+#include "reader_common/Captions.h"
+#include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
+#include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 #include "ssml_reader/SsmlStyles.h"
@@ -496,11 +500,78 @@ private:
         }
     }
 
+    // An attribute of the excel namespace (or without one).
+    const std::string_view* XAttr(std::string_view name) const {
+        const std::string_view* v = x_.Attribute(SSML_EXCEL, name);
+        return v != nullptr ? v : x_.Attribute(sspkg::kNoNamespace, name);
+    }
+
+    // Page layout, margins (in inches), header and footer.
+    bool PageSetup(long sheet, DPrintData& print) {
+        const std::string sheetName = out_.Names().SheetName(sheet);
+        return Children([&] {
+            std::string_view n = x_.Name();
+            if (n == "Layout") {
+                if (const std::string_view* o = XAttr("Orientation"))
+                    print.SetOrientation(*o == "Landscape" ? DPrintData::LANDSCAPE : DPrintData::PORTRAIT);
+                int centering = (Flag(XAttr("CenterHorizontal")) ? 1 : 0) | (Flag(XAttr("CenterVertical")) ? 2 : 0);
+                if (centering != 0)
+                    print.SetCentering(centering == 3 ? DPrintData::BOTH_CENTERING
+                                       : centering == 2 ? DPrintData::TOP_TO_BOTTOM
+                                                        : DPrintData::LEFT_TO_RIGHT);
+            } else if (n == "PageMargins") {
+                DMargins margins;
+                auto inches = [&](const char* name, long (DMargins::*set)(const DTwip*)) {
+                    double v = 0;
+                    const std::string_view* a = XAttr(name);
+                    if (a != nullptr && DoubleOf(*a, v) && v >= 0 && v < 1000) {
+                        DTwip t(std::lround(v * 1440.0));
+                        (margins.*set)(&t);
+                    }
+                };
+                inches("Top", &DMargins::SetTop);
+                inches("Bottom", &DMargins::SetBottom);
+                inches("Left", &DMargins::SetLeft);
+                inches("Right", &DMargins::SetRight);
+                print.SetMargins(&margins);
+            } else if (n == "Header" || n == "Footer") {
+                if (const std::string_view* data = XAttr("Data")) {
+                    DCaption caption;
+                    FillSpreadsheetCaption(data->substr(0, 8192), sheetName, caption);
+                    if (n == "Header") print.SetHeader(&caption);
+                    else print.SetFooter(&caption);
+                }
+            }
+            return x_.Skip();
+        });
+    }
+
     bool Options(long sheet) {
         bool frozen = false, selected = false, haveSplit = false;
         long splitH = 0, splitV = 0, topRow = -1, leftCol = -1, pane = -1, zoom = -1;
+        DPrintData print;
+        bool havePrint = false;
         bool ok = Children([&] {
             std::string_view n = x_.Name();
+            if (n == "PageSetup") {
+                havePrint = true;
+                return PageSetup(sheet, print);
+            }
+            if (n == "Print") {
+                havePrint = true;
+                return Children([&] {
+                    if (x_.Name() == "Gridlines") {
+                        print.SetGrids(DPrintData::BOTH_GRIDS);
+                        return x_.Skip();
+                    }
+                    if (x_.Name() != "PaperSizeIndex") return x_.Skip();
+                    if (!Text(text_)) return false;
+                    long code = 0;
+                    std::string_view t = text_;
+                    if (LongOf(&t, code)) print.SetStdWinPaperType(code);
+                    return true;
+                });
+            }
             if (n == "Selected") selected = true;
             if (n == "FreezePanes") frozen = true;
             long* target = n == "SplitHorizontal"       ? &splitH
@@ -524,6 +595,7 @@ private:
         if (selected && activeSheet < 0) activeSheet = sheet;
         DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet);
         if (ws == nullptr) return true;
+        if (havePrint) ws->SetPrintData(&print);
         if (zoom > 0 && zoom != 100 && zoom <= 4000) {
             DViewInfo view;
             if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);

@@ -16,7 +16,10 @@
 #include "model/DRangeList.h"
 #include "numfmt/DNumFmt.h"
 #include "reader_common/SheetDelivery.h"
+#include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
+#include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 
@@ -338,6 +341,17 @@ TEST_F(GnumericFileTest, SheetsValuesStylesAndFormulas) {
     }
     EXPECT_EQ(read->result.invalidFormulas, 0);
     EXPECT_EQ(read->result.activeSheet, 0);
+    // Page setup as Gnumeric wrote it from LibreOffice's page style.
+    DPrintData* print = list->GetWorksheet(0)->GetPrintData();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetPaperType(), DPrintData::PAPER_A4);
+    EXPECT_EQ(print->GetOrientation(), DPrintData::PORTRAIT);
+    ASSERT_NE(print->GetMargins(), nullptr);
+    EXPECT_EQ(print->GetMargins()->GetLeft()->GetTwips(), 1440);
+    ASSERT_NE(print->GetHeader(), nullptr);
+    EXPECT_EQ(CaptionText(print->GetHeader()->GetCenterPrintStream()), "Data");
+    ASSERT_NE(print->GetFooter(), nullptr);
+    EXPECT_EQ(CaptionText(print->GetFooter()->GetCenterPrintStream()), "Page {page}");
     DDefaults* defaults = list->GetWorksheet(0)->GetDefaults();
     ASSERT_NE(defaults, nullptr);
     EXPECT_EQ(defaults->GetColWidth()->GetTwips(), 1215);  // 60.75 pt

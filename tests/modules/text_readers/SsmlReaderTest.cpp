@@ -15,7 +15,10 @@
 #include "model/DRange.h"
 #include "model/DRangeList.h"
 #include "numfmt/DNumFmt.h"
+#include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
+#include "settings/DMargins.h"
+#include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 #include "ssml_reader/SsmlReader.h"
@@ -185,6 +188,35 @@ TEST(SsmlTest, SplitPanesAndZoom) {
     ASSERT_NE(ws->GetDefaults(), nullptr);
     EXPECT_EQ(ws->GetDefaults()->GetColWidth()->GetTwips(), 1080);
     EXPECT_EQ(ws->GetDefaults()->GetRowHeight()->GetTwips(), 300);
+}
+
+// Page layout, margins in inches, header and footer codes, paper and grid lines.
+TEST(SsmlTest, PageSetup) {
+    std::string book = Book("<Row><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>");
+    book.insert(book.find("</Worksheet>"),
+                "<WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>"
+                "<Layout x:Orientation=\"Landscape\" x:CenterHorizontal=\"1\" "
+                "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/>"
+                "<Header x:Margin=\"0.3\" x:Data=\"&amp;L&amp;A&amp;C&amp;&quot;Arial,Bold&quot;&amp;12Report &amp;&amp; more"
+                "&amp;RPage &amp;P of &amp;N\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/>"
+                "<PageMargins x:Bottom=\"0.75\" x:Left=\"0.5\" x:Right=\"0.5\" x:Top=\"1\" "
+                "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></PageSetup>"
+                "<Print><PaperSizeIndex>9</PaperSizeIndex><Gridlines/></Print></WorksheetOptions>");
+    Read r(ReadSsml, book);
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    DPrintData* print = r.workbook.GetWorksheetList()->GetWorksheet(0)->GetPrintData();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetOrientation(), DPrintData::LANDSCAPE);
+    EXPECT_EQ(print->GetCentering(), DPrintData::LEFT_TO_RIGHT);
+    EXPECT_EQ(print->GetPaperType(), DPrintData::PAPER_A4);
+    EXPECT_EQ(print->GetGrids(), DPrintData::BOTH_GRIDS);
+    ASSERT_NE(print->GetMargins(), nullptr);
+    EXPECT_EQ(print->GetMargins()->GetTop()->GetTwips(), 1440);
+    EXPECT_EQ(print->GetMargins()->GetLeft()->GetTwips(), 720);
+    ASSERT_NE(print->GetHeader(), nullptr);
+    EXPECT_EQ(CaptionText(print->GetHeader()->GetLeftPrintStream()), "S");
+    EXPECT_EQ(CaptionText(print->GetHeader()->GetCenterPrintStream()), "Report & more");
+    EXPECT_EQ(CaptionText(print->GetHeader()->GetRightPrintStream()), "Page {page} of {pages}");
 }
 
 // A workbook counting from 1904 keeps its dates: date-formatted numbers move to the model's

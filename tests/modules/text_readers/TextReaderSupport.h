@@ -4,6 +4,9 @@
 
 #include "ModuleTestSupport.h"
 
+#include "formula/DStringToken.h"
+#include "formula/DToken.h"
+#include "formula/DTokenStream.h"
 #include "registry/Reader.h"
 
 #include <zlib.h>
@@ -24,6 +27,23 @@ inline std::string Gzip(const std::string& data) {
     deflate(&z, Z_FINISH);
     out.resize(z.total_out);
     deflateEnd(&z);
+    return out;
+}
+
+// A caption part as text: string tokens as they are, fields as {page}, {pages}, {date},
+// {time}, {file}.
+inline std::string CaptionText(DTokenStream* part) {
+    std::string out;
+    for (DToken* t = part->GetFirst(); t != nullptr; t = part->GetNext()) {
+        switch (t->GetType()) {
+            case KPL_PAGE_NUMBER: out += "{page}"; break;
+            case KPL_NUM_PAGES: out += "{pages}"; break;
+            case KPL_DATE: out += "{date}"; break;
+            case KPL_TIME: out += "{time}"; break;
+            case KPL_FILE_NAME: out += "{file}"; break;
+            default: out += ssmod::DStringToUtf8(static_cast<DStringToken*>(t)->GetString()); break;
+        }
+    }
     return out;
 }
 
