@@ -307,25 +307,36 @@ void SheetPart::StartCell(const sspkg::XmlReader& xml, CellRecord& r) {
     bool bad = rowBad_;
     bool hasRef = false;
     long row = 0, col = 0;
+    const long styles = ctx_.styles.Count();
     for (const sspkg::XmlAttribute& a : xml.Attributes()) {
-        if (a.ns != NS_NONE) continue;
-        if (a.name == "r") {
-            hasRef = true;
-            if (!ParseCellRef(a.value, row, col)) bad = true;
-        } else if (a.name == "s") {
-            long s = 0;
-            // Without a style (or with one the file does not define) a cell has the default format 0.
-            if (ParseLong(a.value, 0, ctx_.styles.Count() - 1, s)) r.style = static_cast<int32_t>(s);
-        } else if (a.name == "t") {
-            std::string_view t = a.value;
-            r.kind = t == "n"           ? CellRecord::NUMBER
-                     : t == "s"         ? CellRecord::SHARED
-                     : t == "str"       ? CellRecord::STRING
-                     : t == "inlineStr" ? CellRecord::INLINE
-                     : t == "b"         ? CellRecord::BOOL
-                     : t == "e"         ? CellRecord::ERROR
-                     : t == "d"         ? CellRecord::DATE
-                                        : CellRecord::UNKNOWN;
+        if (a.ns != NS_NONE || a.name.size() != 1) continue;
+        const std::string_view v = a.value;
+        switch (a.name[0]) {
+            case 'r':
+                hasRef = true;
+                if (!ParseCellRef(v, row, col)) bad = true;
+                break;
+            case 's': {
+                // Without a style (or with one the file does not define) a cell has the
+                // default format 0.
+                long s = 0;
+                size_t i = 0;
+                while (i < v.size() && i < 9 && v[i] >= '0' && v[i] <= '9') s = s * 10 + (v[i++] - '0');
+                if (i == v.size() && i > 0 && s < styles) r.style = static_cast<int32_t>(s);
+                else if (i != v.size() && ParseLong(v, 0, styles - 1, s)) r.style = static_cast<int32_t>(s);
+                break;
+            }
+            case 't':
+                r.kind = v == "n"           ? CellRecord::NUMBER
+                         : v == "s"         ? CellRecord::SHARED
+                         : v == "str"       ? CellRecord::STRING
+                         : v == "inlineStr" ? CellRecord::INLINE
+                         : v == "b"         ? CellRecord::BOOL
+                         : v == "e"         ? CellRecord::ERROR
+                         : v == "d"         ? CellRecord::DATE
+                                            : CellRecord::UNKNOWN;
+                break;
+            default: break;
         }
     }
     if (!hasRef) {
