@@ -43,7 +43,9 @@ constexpr long kMaxSheets = 10000;
 // scan of the content's raw bytes for table and name tags), then looks again.
 class Names : public ssmod::FormulaContext {
 public:
+    // The handler run on the first lookup that misses (it adds what it finds to the names).
     void SetMissHandler(std::function<void(Names&)> handler) { onMiss_ = std::move(handler); }
+    // Appends a sheet; its number is the count before the call.
     void AddSheet(std::string_view name);
     // An ID for a name, the existing one when the name is known.
     long Intern(std::string_view name);
@@ -64,7 +66,8 @@ private:
     bool Miss() const;
 };
 
-// Finds table names and named-range names in the raw bytes of a content part, fed in chunks.
+// Finds table names and named-range names in the raw bytes of a content part, fed in chunks
+// (tags cut by a chunk's end are carried into the next); what it finds goes to the names.
 class Prescan {
 public:
     explicit Prescan(Names& names) : names_(names) {}
@@ -221,7 +224,8 @@ private:
     std::string activeTable_;
     TableView globalView_;
     bool haveGlobalView_ = false;
-    // Tables in order: name, hidden.
+    // Tables in order: name, and whether the table style hides it (the model has no place
+    // for hidden sheets yet, so they are read as visible ones).
     std::vector<std::pair<std::string, bool>> tables_;
 };
 
