@@ -10,9 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 #include "SSStatus.h"
 #include "formula/DFormulaCell.h"
 #include "formula/DFormulaStream.h"
+#include "formula/DFunctionToken.h"
 #include "formula/FormulaContext.h"
 #include "formula/FormulaParser.h"
 #include "formula/FormulaRenderer.h"
@@ -74,6 +78,25 @@ std::string LimitChars(const std::string& text, size_t max, bool& cut) {
     return text;
 }
 
+// How many levels deep the token tree at `root` goes, counted up to `cap` + 1, with an
+// explicit stack.
+long TreeDepth(DToken* root, long cap) {
+    long deepest = 0;
+    std::vector<std::pair<DToken*, long>> pending;
+    if (root != nullptr) pending.emplace_back(root, 1);
+    while (!pending.empty()) {
+        std::pair<DToken*, long> at = pending.back();
+        pending.pop_back();
+        if (at.second > deepest) deepest = at.second;
+        if (deepest > cap) return deepest;
+        if (!at.first->IsFunctionToken()) continue;
+        DFunctionToken* f = static_cast<DFunctionToken*>(at.first);
+        for (long i = 0; i < f->GetNumArgs(); ++i) {
+            if (f->GetArg(i) != nullptr) pending.emplace_back(f->GetArg(i), at.second + 1);
+        }
+    }
+    return deepest;
+}
 
 }  // namespace
 
@@ -163,6 +186,9 @@ bool XlsxWriter::RenderFormula(DCell& cell, XlsxCellRecord& record) {
     std::string reason;
     if (stream == nullptr || stream->GetNumTokens() == 0) {
         reason = "no formula";
+    } else if (TreeDepth(stream->GetLast(), kMaxFormulaDepth) > kMaxFormulaDepth) {
+        // Rendering descends once per level of the tree.
+        reason = "formula nested deeper than " + std::to_string(kMaxFormulaDepth) + " levels";
     } else if (!check_->Validate(stream, *cell.GetCellLocation())) {
         reason = check_->LastReason();
     } else {

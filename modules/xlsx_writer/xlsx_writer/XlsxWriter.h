@@ -46,6 +46,10 @@ public:
     // further ones are reported and left out. A block is written as its corners, never
     // cell by cell, so a merge of a whole sheet costs no more than a small one.
     static const long kMaxMergesPerSheet = 65535;
+    // Deepest formula tree written as a formula (4096 levels hold the longest chain of
+    // operators the common applications' 8,192 characters can spell); a deeper one keeps
+    // its cached value, and the report says so.
+    static const long kMaxFormulaDepth = 4096;
 
     // `workbook` is the workbook the reader fills; it stays owned by the caller and must
     // outlive the writer.

@@ -738,4 +738,30 @@ TEST(BoundedOutput, RichTextIsJoinedAndBounded) {
         << Report(writer);
 }
 
+
+// A formula tree deeper than the writer renders keeps its cached value (and is reported);
+// one within the limit is written as a formula.
+TEST(BoundedOutput, FormulasDeeperThanTheLimitKeepTheirCachedValue) {
+    WorkbookBuilder builder;
+    builder.AddSheet("Chains", 2, 1);
+    TempDir dir;
+    std::string out = dir.File("chains.xlsx");
+    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+    ASSERT_TRUE(writer.Open(out)) << writer.Error();
+    auto chain = [](long terms) {
+        std::string text = "1";
+        for (long i = 1; i < terms; ++i) text += "+1";
+        return text;
+    };
+    const long deep = XlsxWriter::kMaxFormulaDepth + 10, shallow = XlsxWriter::kMaxFormulaDepth - 10;
+    builder.Formula(writer, 0, 0, 0, chain(deep), static_cast<double>(deep));
+    builder.Formula(writer, 0, 1, 0, chain(shallow), static_cast<double>(shallow));
+    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+    std::string sheet = sstest::ZipMember(out, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(std::string::npos, sheet.find("<c r=\"A1\"><v>" + std::to_string(deep) + "</v></c>"));
+    EXPECT_NE(std::string::npos, sheet.find("<c r=\"A2\"><f>" + chain(shallow) + "</f>"));
+    EXPECT_NE(std::string::npos, Report(writer).find("rejected formula, formula nested deeper than 4096 levels: 1"))
+        << Report(writer);
+}
+
 }  // namespace
