@@ -31,7 +31,7 @@ bool WorkbookPart::Read(sspkg::ByteSource& part, std::string& why) {
             date1904 = ParseBool(xml.Attribute(NS_NONE, "date1904"), false);
         } else if (n == "workbookView") {
             long tab = 0;
-            if (activeTab == 0 && ParseLong(Attr(xml, "activeTab"), 0, 65535, tab)) activeTab = tab;
+            if (activeTab < 0 && ParseLong(Attr(xml, "activeTab"), 0, 65535, tab)) activeTab = tab;
         } else if (n == "sheet") {
             const std::string_view* id = xml.Attribute(NS_REL, "id");
             if (id == nullptr || sheets.size() >= kMaxSheets) continue;

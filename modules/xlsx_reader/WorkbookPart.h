@@ -30,7 +30,7 @@ public:
     std::vector<SheetEntry> sheets;
     std::vector<DefinedName> names;
     bool date1904 = false;
-    long activeTab = 0;
+    long activeTab = -1;  // the position of the active sheet in `sheets`, -1 when not given
 };
 
 }  // namespace xlsx

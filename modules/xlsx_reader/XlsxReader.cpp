@@ -112,7 +112,9 @@ private:
         for (SheetSource& sheet : sheets_) {
             if (!Sheet(sheet)) return false;
         }
-        if (activeSheet_ < 0 && book.activeTab >= 0 && book.activeTab < static_cast<long>(modelSheet_.size()))
+        // The workbook's active tab, else the first sheet saved as selected.
+        if (book.activeTab >= 0 && book.activeTab < static_cast<long>(modelSheet_.size()) &&
+            modelSheet_[static_cast<size_t>(book.activeTab)] >= 0)
             activeSheet_ = modelSheet_[static_cast<size_t>(book.activeTab)];
         if (const sspkg::Relationship* core = root.FirstOfKind("core-properties")) {
             if (const sspkg::ZipEntry* entry = ctx_.archive.Find(core->target)) {

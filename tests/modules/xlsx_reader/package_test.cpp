@@ -228,6 +228,21 @@ TEST_F(XlsxReaderTest, DefinedNamesOfWorkbookAndSheetScope) {
     EXPECT_EQ(result.invalidFormulas, 0);
 }
 
+// The workbook's active tab wins over sheets saved as selected.
+TEST_F(XlsxReaderTest, ActiveSheetFromTheWorkbookView) {
+    const std::string selected = "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews><sheetData/>";
+    XlsxBuilder b;
+    b.sheets.push_back({"A", selected, "", {}});
+    b.sheets.push_back({"B", "<sheetData/>", "", {}});
+    b.sheets.push_back({"C", "<sheetData/>", "", {}});
+    b.bookViews = "<workbookView activeTab=\"2\"/>";
+    ReadOk(b);
+    EXPECT_EQ(result.activeSheet, 2);
+    b.bookViews.clear();
+    ReadOk(b);
+    EXPECT_EQ(result.activeSheet, 0);
+}
+
 TEST_F(XlsxReaderTest, DocumentProperties) {
     XlsxBuilder b = Simple();
     b.core = "<dc:title>The title</dc:title><dc:subject>Subject</dc:subject><dc:creator>Ann</dc:creator>"
