@@ -1106,6 +1106,7 @@ bool Document::EmitRow(long row, long repeat) {
 
 void Document::Complete() {
     ApplyViews();
+    styles_.AddNamedCellStyles();
     // Named ranges and expressions, under the IDs formulas already used.
     DRangeList* list = workbook_.GetRangeList();
     for (NamedRange& n : namedRanges_) {

@@ -828,6 +828,12 @@ long Styles::CellStyleID(std::string_view name) {
     return def.id;
 }
 
+void Styles::AddNamedCellStyles() {
+    for (auto& [name, def] : styles_[CELL]) {
+        if (def.common && def.id < 0) CellStyleID(name);
+    }
+}
+
 long Styles::TextAttrIndex(std::string_view name) {
     if (name.empty()) return -1;
     auto cached = textAttrs_.find(name);

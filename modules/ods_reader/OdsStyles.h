@@ -116,6 +116,9 @@ public:
     // The reader ID of the cell style of that name (resolved and added to the style manager
     // on first use), -1 for no or an unknown style.
     long CellStyleID(std::string_view name);
+    // Adds every named cell style of office:styles to the style manager (with its name), those
+    // no cell uses included.
+    void AddNamedCellStyles();
     // The DTextAttr list index of a text style (for format runs), -1 when unknown.
     long TextAttrIndex(std::string_view name);
     // Style families.

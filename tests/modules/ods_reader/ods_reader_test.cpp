@@ -9,6 +9,7 @@
 #include "format/DCellAttr.h"
 #include "format/DColor.h"
 #include "format/DFont.h"
+#include "format/DFormatList.h"
 #include "format/DFormatRun.h"
 #include "format/DStyle.h"
 #include "format/DStyleMgr.h"
@@ -594,6 +595,12 @@ TEST_F(OdsRead, CellStylesResolveThroughTheirParents) {
     DTextAttr* midText = Mgr()->GetTextAttrByStyleID(sink.Style("S!B1"));
     EXPECT_FALSE(midText->IsItalic());
     EXPECT_EQ(midText->GetSize()->GetTwips(), 200);
+    // Named styles no cell uses join the style list with their names.
+    bool baseListed = false;
+    for (long i = 0; i < Mgr()->GetStyleList()->GetCount(); ++i) {
+        if (DStringToUtf8(Mgr()->GetStyleByIndex(i)->GetName()) == "Base") baseListed = true;
+    }
+    EXPECT_TRUE(baseListed);
     // A style that names itself as its parent still resolves; a cell without a style has none.
     EXPECT_GE(sink.Style("S!C1"), 0);
     EXPECT_EQ(sink.Style("S!D1"), -1);
