@@ -103,7 +103,7 @@ BiffTokenWidths BiffTokenWidths::Biff5() {
     w.rowLimit = 16384;
     w.nameTrailBytes = 12;
     w.extern5 = true;
-    w.unicodeStrings = false;
+    w.strings = BiffTokenWidths::CODE_PAGE_BYTES;
     return w;
 }
 
@@ -158,7 +158,7 @@ void BiffTokenConverter::ReadAddress(BiffCursor& c, long& row, long& col, bool& 
         col = c.U8();
         return;
     }
-    row = widths_.rowBytes == 4 ? static_cast<long>(c.U32() & 0xFFFFF) : static_cast<long>(c.U16());
+    row = widths_.rowBytes == 4 ? static_cast<long>(c.U32()) : static_cast<long>(c.U16());
     uint16_t cc = c.U16();
     rowRel = (cc & 0x8000) != 0;
     colRel = (cc & 0x4000) != 0;
@@ -180,8 +180,8 @@ void BiffTokenConverter::ReadArea(BiffCursor& c, long& r1, long& r2, long& c1, l
         return;
     }
     if (widths_.rowBytes == 4) {
-        r1 = static_cast<long>(c.U32() & 0xFFFFF);
-        r2 = static_cast<long>(c.U32() & 0xFFFFF);
+        r1 = static_cast<long>(c.U32());
+        r2 = static_cast<long>(c.U32());
     } else {
         r1 = c.U16();
         r2 = c.U16();
@@ -220,10 +220,10 @@ bool BiffTokenConverter::ReadSheets(BiffCursor& c, long& first, long& last) {
 bool BiffTokenConverter::PushString(BiffCursor& c, DFormulaStream& out) {
     uint32_t count = widths_.stringCountBytes == 2 ? c.U16() : c.U8();
     DString s;
-    if (widths_.unicodeStrings) {
-        uint8_t flags = c.U8();
+    if (widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES) {
+        bool wide = widths_.strings == BiffTokenWidths::UTF16 || (c.U8() & 0x01) != 0;
         std::u16string units;
-        c.Chars16(count, (flags & 0x01) != 0, units);
+        c.Chars16(count, wide, units);
         s = BiffUnicodeString(units);
     } else {
         s = BiffCodePageString(c.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
@@ -256,12 +256,12 @@ bool BiffTokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {
                 break;
             }
             case 0x02: {
-                uint32_t count = widths_.unicodeStrings ? extra.U16() : extra.U8();
+                uint32_t count = widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES ? extra.U16() : extra.U8();
                 DString s;
-                if (widths_.unicodeStrings) {
-                    uint8_t flags = extra.U8();
+                if (widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES) {
+                    bool wide = widths_.strings == BiffTokenWidths::UTF16 || (extra.U8() & 0x01) != 0;
                     std::u16string units;
-                    extra.Chars16(count, (flags & 0x01) != 0, units);
+                    extra.Chars16(count, wide, units);
                     s = BiffUnicodeString(units);
                 } else {
                     s = BiffCodePageString(extra.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
@@ -322,6 +322,11 @@ bool BiffTokenConverter::PushReference(long sheetA, long sheetB, long r1, long c
         if (c1Rel) c1 = SignExtend(c1, colBits);
         if (c2Rel) c2 = SignExtend(c2, colBits);
     }
+    // Every part within the model's sheet: positions inside it, offsets less than its size.
+    auto fits = [](long v, bool rel, long limit) { return rel ? v > -limit && v < limit : v >= 0 && v < limit; };
+    if (!fits(r1, r1Rel, kModelRows) || !fits(r2, r2Rel, kModelRows) || !fits(c1, c1Rel, kModelColumns) ||
+        !fits(c2, c2Rel, kModelColumns))
+        return Fail("a reference outside the sheet");
     DLocationToken t;
     DLocationCoord start, end;
     if (isArea) {

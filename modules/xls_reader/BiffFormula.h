@@ -29,7 +29,10 @@ struct BiffTokenWidths {
     int nameIndexBytes = 2;    // bytes of a defined-name index
     int nameTrailBytes = 2;    // unused bytes after a name index (12 in BIFF5/7)
     bool extern5 = false;      // BIFF5/7 3-D prefix: external index, 8 bytes, first and last sheet
-    bool unicodeStrings = true;// string constants with an option byte (BIFF8)
+    // How string constants are stored: bytes in the file's code page (BIFF5/7), an option
+    // byte choosing compressed or UTF-16 characters (BIFF8), or UTF-16 always (wider versions).
+    enum StringForm { CODE_PAGE_BYTES, OPTION_BYTE, UTF16 };
+    StringForm strings = OPTION_BYTE;
     int stringCountBytes = 1;  // bytes of a string constant's character count
     int arrayReserved = 7;     // bytes of an array token before its values follow the tokens
 
@@ -68,7 +71,7 @@ public:
 
     // True when `tokens` is the single token that points a cell at a shared or array formula;
     // gives the row and column of that formula's first cell.
-    bool IsExpReference(std::string_view tokens, long& row, long& col) const;
+    virtual bool IsExpReference(std::string_view tokens, long& row, long& col) const;
 
 protected:
     // Reads one cell address (row, column and relative marks) at the cursor.

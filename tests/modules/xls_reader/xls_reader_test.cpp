@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 using namespace ssmod;
 using namespace ssmodtest;
 using namespace xlstest;
@@ -619,6 +621,23 @@ TEST(XlsFormulas, TokenArraysConvertAsTheParserBuildsThem) {
         EXPECT_TRUE(conv.Convert(c.tokens, std::string_view(), at, false, out)) << c.what << ": " << conv.Error();
         EXPECT_EQ(Tokens(out), c.expected) << c.what;
     }
+    // The same conversion with the field widths of a wider version: 4-byte rows, UTF-16
+    // strings with 16-bit counts, a whole column of its larger sheet.
+    BiffTokenWidths wide;
+    wide.rowBytes = 4;
+    wide.rowLimit = 1048576;
+    wide.colLimit = 16384;
+    wide.nameIndexBytes = 4;
+    wide.nameTrailBytes = 0;
+    wide.strings = BiffTokenWidths::UTF16;
+    wide.stringCountBytes = 2;
+    BiffTokenConverter wider(wide, &links);
+    DFormulaStream out;
+    std::string tokens = Bytes({0x24, 5, 0, 0, 0, 2, 0xC0, 0x17, 1, 0, 0xE5, 0x65, 0x08, 0x25, 0, 0, 0, 0, 0xFF, 0xFF,
+                                0x0F, 0, 3, 0, 3, 0, 0x19, 0x10, 0, 0, 0x08, 0x23, 1, 0, 0, 0, 0x08});
+    EXPECT_TRUE(wider.Convert(tokens, std::string_view(), at, false, out)) << wider.Error();
+    EXPECT_EQ(Tokens(out), "3[-1:r1c0] 8'日' 26(2) 4[-1:R0C3..-1:R1048575C3] 144(1) 26(2) 7#5 26(2) ");
+
     // Refused: an unknown function number, a name that cannot be used, another workbook's
     // sheet, a deleted reference, a union, and operators without their operands.
     const Case refused[] = {
@@ -639,5 +658,27 @@ TEST(XlsFormulas, TokenArraysConvertAsTheParserBuildsThem) {
         EXPECT_FALSE(biff8.Error().empty()) << c.what;
     }
 }
+
+#ifdef SSMOD_SSCONV
+// ssconv finds the reader by content through the registry: an xls under another name converts,
+// an encrypted one fails with one line saying so.
+TEST(XlsThroughSsconv, ConvertsByContentAndRefusesEncryption) {
+    TempDir dir;
+    WriteFile(dir.path + "/book.bin", OneSheet(Number(0, 0, 1.5) + Label8(0, 1, u"caf\u00e9")));
+    std::string cmd = std::string(SSMOD_SSCONV) + " --quiet '" + dir.path + "/book.bin' '" + dir.path + "/out.csv'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_EQ(ReadFile(dir.path + "/out.csv"), "1.5,caf\xC3\xA9\r\n");
+
+    WriteFile(dir.path + "/secret.xls", OneSheet(Number(0, 0, 1.0), Rec(0x002F, std::string(54, '\1'))));
+    cmd = std::string(SSMOD_SSCONV) + " --quiet '" + dir.path + "/secret.xls' '" + dir.path + "/s.csv' 2>'" + dir.path +
+          "/err.txt'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    std::string err = ReadFile(dir.path + "/err.txt");
+    EXPECT_NE(err.find("encrypted"), std::string::npos) << err;
+    EXPECT_FALSE(FileExists(dir.path + "/s.csv"));
+}
+#endif
 
 }  // namespace
