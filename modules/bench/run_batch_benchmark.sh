@@ -1,7 +1,8 @@
 #!/bin/sh
 # The batch benchmark: many small workbooks (xlsx of 10 rows by 10 columns, made by ssconv from
 # generated csv) converted to csv by ssconv's batch mode with one worker per core and with one
-# worker, by LibreOffice in one headless call, and by Gnumeric's ssconvert one file at a time.
+# worker, by LibreOffice in headless calls of 200 files, and by Gnumeric's ssconvert one file at
+# a time.
 # The slower peers convert a subset of the files and their rate is given per file (their total
 # for all files is extrapolated and marked so).
 #   modules/bench/run_batch_benchmark.sh [FILES] [SINGLE] [LIBREOFFICE] [SSCONVERT]
@@ -74,18 +75,19 @@ rate "ssconv --jobs 1" "$single" "$one_s"
 awk -v n="$files" -v s="$all_s" -v n1="$single" -v s1="$one_s" -v c="$cores" 'BEGIN {
   r = n / s; r1 = n1 / s1; printf "  scaling: %.1f times the single-job rate on %d cores (%.2f of cores)\n", r / r1, c, r / r1 / c }'
 
-# LibreOffice: one headless call over the subset, with a private profile made by a first run.
+# LibreOffice: headless calls of 200 files each over the subset (a longer command line is cut
+# short by soffice without an error), with a private profile made by a first run.
 if command -v soffice >/dev/null 2>&1; then
   profile="$work/profile"
   soffice "-env:UserInstallation=file://$profile" --headless --norestore --convert-to csv \
     --outdir "$work/lo-warm" "$work/xlsx/b00000.xlsx" >/dev/null 2>&1 || true
   ls "$work/xlsx" | head -n "$lo_files" | sed "s|^|$work/xlsx/|" > "$work/lo.list"
   t0=$(now)
-  xargs soffice "-env:UserInstallation=file://$profile" --headless --norestore --convert-to csv \
+  xargs -n 200 soffice "-env:UserInstallation=file://$profile" --headless --norestore --convert-to csv \
     --outdir "$work/lo" < "$work/lo.list" >/dev/null 2>&1 || true
   t1=$(now)
   lo_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
-  rate "LibreOffice, one headless call" "$(ls "$work/lo" | wc -l)" "$lo_s"
+  rate "LibreOffice, headless, 200 per call" "$(ls "$work/lo" | wc -l)" "$lo_s"
   awk -v n="$files" -v s="$all_s" -v m="$(ls "$work/lo" | wc -l)" -v t="$lo_s" 'BEGIN {
     if (m > 0) printf "  ssconv --jobs is %.1f times faster\n", (n / s) / (m / t) }'
 else

@@ -16,6 +16,8 @@
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
+#include "format/DStyle.h"
+#include "format/DStyleMgr.h"
 #include "foundation/DString.h"
 
 #include <algorithm>
@@ -269,6 +271,8 @@ struct CsvWriter::Part {
     struct Late {
         uint32_t row, col;
         size_t at, length;
+        long style;    // a number whose style was not known yet: its style ID, else -2
+        double value;  // and its value
     };
     std::vector<Late> late;
     std::string lateText;
@@ -466,17 +470,33 @@ CsvWriter::Part* CsvWriter::PartOf(long sheet) {
     return parts_[at].get();
 }
 
-void CsvWriter::FieldText(DCell& cell, std::string& out) {
+bool CsvWriter::Shape(long style, NumberShape& shape) {
+    if (style == lastStyle_) {
+        shape = lastShape_;
+        return true;
+    }
+    auto it = shapes_.find(style);
+    if (it == shapes_.end()) {
+        // A style the reader has not handed to the style manager yet is asked again later.
+        DStyleMgr* mgr = workbook_.GetStyleMgr();
+        if (style >= 0 && mgr->GetStyleByIndex(mgr->GetStyleIndexByID(style)) == nullptr) return false;
+        it = shapes_.emplace(style, ShapeOfStyle(workbook_, style)).first;
+    }
+    lastStyle_ = style;
+    lastShape_ = shape = it->second;
+    return true;
+}
+
+bool CsvWriter::FieldText(DCell& cell, std::string& out, double& number) {
     double value;
     if (!options_.raw && CellNumber(cell, value)) {
-        long style = cell.GetStyle();
-        if (style != lastStyle_) {
-            auto it = shapes_.find(style);
-            if (it == shapes_.end()) it = shapes_.emplace(style, ShapeOfStyle(workbook_, style)).first;
-            lastShape_ = it->second;
-            lastStyle_ = style;
+        NumberShape shape;
+        if (!Shape(cell.GetStyle(), shape)) {
+            number = value;
+            AppendCellValueText(cell, out);
+            return false;
         }
-        if (lastShape_.kind != NumberShape::NUMBER && AppendIsoDateTime(value, lastShape_, out)) return;
+        if (shape.kind != NumberShape::NUMBER && AppendIsoDateTime(value, shape, out)) return true;
     }
     value_.clear();
     AppendCellValueText(cell, value_);
@@ -486,6 +506,7 @@ void CsvWriter::FieldText(DCell& cell, std::string& out) {
         if (text && (c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r')) value_.insert(0, 1, '\'');
     }
     Field(out, value_, options_.delimiter);
+    return true;
 }
 
 long CsvWriter::Cell(DCell& cell, const DFormatRunList*) {
@@ -497,15 +518,18 @@ long CsvWriter::Cell(DCell& cell, const DFormatRunList*) {
     Part* p = PartOf(s);
     const long row = r;
     text_.clear();
-    FieldText(cell, text_);
+    double number = 0;
+    const bool known = FieldText(cell, text_, number);
     if (c + 1 > p->width) p->width = c + 1;
-    if (row < p->row || (row == p->row && c < p->fields)) {
-        // Out of order: kept, and merged in when the output is committed.
+    if (!known || row < p->row || (row == p->row && c < p->fields)) {
+        // Out of order, or a number whose style is not known yet: kept, and merged in when
+        // the output is committed.
         if (p->lateText.size() + text_.size() > (size_t(4) << 30)) {
             failure_ = "the cells that came out of order exceed 4 GiB";
             return SSR_VALUE_OUT_OF_RANGE_ERR;
         }
-        p->late.push_back(Part::Late{static_cast<uint32_t>(row), static_cast<uint32_t>(c), p->lateText.size(), text_.size()});
+        p->late.push_back(Part::Late{static_cast<uint32_t>(row), static_cast<uint32_t>(c), p->lateText.size(),
+                                     text_.size(), known ? -2 : cell.GetStyle(), number});
         p->lateText += text_;
         return SS_OK;
     }
@@ -583,7 +607,7 @@ bool CsvWriter::Close(Part& p, long height, std::string& why) {
     return true;
 }
 
-bool CsvWriter::Finish(const std::vector<Part*>& parts, long width, std::string& ready, std::string& why) {
+bool CsvWriter::Assemble(const std::vector<Part*>& parts, long width, std::string& ready, std::string& why) {
     const long separator = parts.size() > 1 ? DWorkbook::NUM_ROWS_SHEET_SEPERATOR : 0;
     unsigned long long rowsAll = 0, filled = 0, bytes = 0;
     bool late = false;
@@ -660,7 +684,13 @@ bool CsvWriter::Finish(const std::vector<Part*>& parts, long width, std::string&
                     const Part::Late& l = p.late[next];
                     if (cells.size() <= l.col) cells.resize(l.col + 1);
                     // A place written already keeps the cell that came first.
-                    if (cells[l.col].empty()) cells[l.col] = p.lateText.substr(l.at, l.length);
+                    if (!cells[l.col].empty()) continue;
+                    cells[l.col] = p.lateText.substr(l.at, l.length);
+                    NumberShape shape;
+                    if (l.style != -2 && Shape(l.style, shape) && shape.kind != NumberShape::NUMBER) {
+                        std::string iso;
+                        if (AppendIsoDateTime(l.value, shape, iso)) cells[l.col] = iso;
+                    }
                 }
                 row.clear();
                 for (size_t i = 0; i < cells.size(); ++i) {
@@ -726,7 +756,7 @@ bool CsvWriter::Commit(std::string& why, bool& refused) {
             width = std::max(width, maxCol(i));
         }
         std::string ready;
-        if (!Finish(parts, width, ready, why)) return false;
+        if (!Assemble(parts, width, ready, why)) return false;
         outputs.emplace_back(ready, name);
     }
     for (auto& [ready, name] : outputs) {

@@ -115,9 +115,15 @@ private:
     struct Part;
     Part* PartOf(long sheet);
     bool Selected(long sheet);
-    void FieldText(DCell& cell, std::string& out);
+    // The cell's field; false (with the number's plain text and `number`) for a number whose
+    // style the style manager cannot resolve yet.
+    bool FieldText(DCell& cell, std::string& out, double& number);
+    // The shape of a style's number format; false while the style is not known.
+    bool Shape(long style, NumberShape& shape);
+    // Ends a sheet's spool: its open row and empty rows to `height`, its late cells sorted.
     bool Close(Part& part, long height, std::string& why);
-    bool Finish(const std::vector<Part*>& parts, long width, std::string& ready, std::string& why);
+    // Joins the parts into one file ready to put in place (rewritten only when it must be).
+    bool Assemble(const std::vector<Part*>& parts, long width, std::string& ready, std::string& why);
 
     DWorkbook& workbook_;
     ssmod::WriteOptions options_;
