@@ -173,16 +173,6 @@ public:
         long last = next_;
         for (const Block& b : blocks_) last = std::max(last, b.row2 + 1);
         Gap(last);
-        // The default height holds for the rest of the sheet.
-        if (defaultRow_ >= 0 && next_ <= kMaxRow) {
-            xml_.Start("table:table-row");
-            xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
-            if (kMaxRow + 1 - next_ > 1) xml_.Attribute("table:number-rows-repeated", static_cast<long long>(kMaxRow + 1 - next_));
-            xml_.Start("table:table-cell");
-            xml_.End();
-            xml_.End();
-            next_ = kMaxRow + 1;
-        }
         if (next_ == 0) {
             xml_.Start("table:table-row");
             xml_.Start("table:table-cell");
@@ -745,8 +735,11 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
     auto endColumns = [&]() {
         if (columnsDone) return;
         columnsDone = true;
-        if (t.defaultColumn >= 0) {
-            plainColumns(kMaxColumn + 1);
+        // The default width holds for the sheet's columns (rows and columns past the extent
+        // are left out: a reader would take every one of them as described).
+        long extent = first != nullptr && first->GetMaxCol() > 0 ? std::min(first->GetMaxCol(), kMaxColumn + 1) : 0;
+        if (t.defaultColumn >= 0 && extent > nextColumn) {
+            plainColumns(extent);
         } else if (nextColumn == 0) {
             long cols = first != nullptr && first->GetMaxCol() > 0 ? std::min(first->GetMaxCol(), kMaxColumn + 1) : 1;
             xml.Start("table:table-column");

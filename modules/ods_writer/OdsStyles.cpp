@@ -186,9 +186,11 @@ void OdsStyles::Prepare() {
                     if (border->IsEqual(&probe)) c.cellProps.push_back({side.name, "none"});
                 }
                 if (kind <= DBorderLine::NONE || kind > DBorderLine::DOUBLE) continue;
+                // A line without a colour of its own is drawn in the automatic colour.
                 std::string rgb = colors_.Resolve(side.line->GetColor());
-                if (rgb.empty()) rgb = "#000000";
-                c.cellProps.push_back({side.name, std::string(kLines[kind].width) + " " + kLines[kind].style + " " + rgb});
+                std::string value = std::string(kLines[kind].width) + " " + kLines[kind].style;
+                if (!rgb.empty()) value += " " + rgb;
+                c.cellProps.push_back({side.name, value});
                 if (kind == DBorderLine::DOUBLE) c.cellProps.push_back({side.widths, "0.35pt 0.4pt 0.35pt"});
             }
         }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -56,6 +57,36 @@ std::map<std::string, std::string> Logicals(std::map<std::string, std::string> s
     return sheets;
 }
 
+// The cell lines of a dump (value, formula and style description of every cell with content),
+// without the style numbers (each reader numbers its styles) and with format strings unescaped
+// (xlsx escapes literal characters that ods stores as text). Empty cells are left out: the ods
+// reader passes over a styled empty cell inside a merged block.
+std::string CellLines(const std::string& dump) {
+    std::istringstream in(dump);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        size_t bang = line.find('!');
+        if (bang == std::string::npos || bang == 0 || line.find(' ') < bang || bang + 1 >= line.size() ||
+            line[bang + 1] < 'A' || line[bang + 1] > 'Z') {
+            continue;
+        }
+        if (line.find(" EMPTY ") != std::string::npos) continue;
+        size_t style = line.find("| style #");
+        if (style != std::string::npos) {
+            size_t colon = line.find(':', style);
+            if (colon != std::string::npos) line.erase(style + 2, colon - style - 2);
+        }
+        size_t format = line.find("format \"");
+        if (format != std::string::npos) {
+            for (size_t i = format; i < line.size(); ++i) {
+                if (line[i] == '\\') line.erase(i, 1);
+            }
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 const char* const kSources[] = {"basic", "writer_roundtrip", "writer_three_sheets"};
 
 TEST(SsconvToOds, LibreOfficeSeesTheSameSheetsAndTheDumpKeepsTheModel) {
@@ -93,6 +124,11 @@ TEST(SsconvToOds, XlsxInputGivesTheSameSheets) {
         std::string xlsx = dir.File(std::string(name) + ".xlsx");
         std::string out = dir.File(std::string(name) + ".ods");
         ASSERT_EQ(0, Ssconv("'" + xlsx + "' '" + out + "'"));
+        ASSERT_EQ(0, Ssconv("'" + xlsx + "' '" + xlsx + ".txt'"));
+        ASSERT_EQ(0, Ssconv("'" + out + "' '" + out + ".txt'"));
+        std::string cells = CellLines(sstest::ReadFile(xlsx + ".txt"));
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells, CellLines(sstest::ReadFile(out + ".txt")));
         std::map<std::string, std::string> source = office.SheetsAsCsv(xlsx);
         ASSERT_FALSE(source.empty());
         EXPECT_EQ(source, office.SheetsAsCsv(out));

@@ -288,8 +288,8 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     std::string settings = Part(out, "settings.xml");
     for (const char* piece : {"table:print-ranges=\"$'Data'.$A$1:$'Data'.$C$5\"", "tableooo:tab-color=\"#00ff00\"",
                               // The default width and height: columns and rows without their own.
-                              "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"16384\"/>",
-                              "table:style-name=\"ro1\" table:number-rows-repeated=\"1048570\"><table:table-cell/>",
+                              "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"3\"/>",
+                              "<table:table-row table:style-name=\"ro1\"><table:table-cell table:style-name=\"ce1\"",
                               "<style:table-column-properties fo:break-before=\"auto\" style:column-width=\"2.0000in\"/>",
                               "<table:named-range table:name=\"Amounts\" table:base-cell-address=\"$'Data'.$B$2\" "
                               "table:cell-range-address=\"$'Data'.$B$2:.$B$3\"/>"}) {
