@@ -11,6 +11,7 @@
 #include "foundation/DTwip.h"
 #include "model/DCoord.h"
 #include "model/DDefaults.h"
+#include "model/DSSDimension.h"
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
@@ -231,7 +232,7 @@ private:
     }
 
     // Named ranges and expressions; a sheet's own print area and title are left out.
-    bool Names(bool workbookScope) {
+    bool Names(bool workbookScope, long sheet = -1) {
         return Children([&] {
             if (x_.Name() != "Name") return x_.Skip();
             std::string name, value;
@@ -241,7 +242,15 @@ private:
                 return x_.Skip();
             });
             if (!ok) return false;
-            if (!workbookScope && (name == "Print_Area" || name == "Sheet_Title")) return true;
+            if (!workbookScope && name == "Print_Area") {
+                DSSDimension area;
+                if (out_.BlockOf(value, FormulaGrammar::A1, sheet, area)) {
+                    printArea_ = area;
+                    havePrintArea_ = true;
+                }
+                return true;
+            }
+            if (!workbookScope && name == "Sheet_Title") return true;
             if (name.size() <= 255 && !value.empty() && out_.Names().FindName(name) < 0)
                 out_.AddName(name, value, FormulaGrammar::A1);
             return true;
@@ -261,7 +270,8 @@ private:
         nextLine_[0] = nextLine_[1] = 0;
         zoom_ = -1;
         tabColor_ = kNoColor;
-        havePrint_ = haveHeader_ = haveFooter_ = false;
+        havePrint_ = haveHeader_ = haveFooter_ = havePrintArea_ = false;
+        printArea_ = DSSDimension();
         print_ = DPrintData();
         margins_ = DMargins();
         centering_ = 0;
@@ -327,7 +337,7 @@ private:
                 return x_.Skip();
             });
         }
-        if (n == "Names") return Names(false);
+        if (n == "Names") return Names(false, index);
         if (n == "PrintInformation") return PrintInformation();
         if (n == "Objects") {
             return Children([&] {
@@ -457,7 +467,7 @@ private:
     }
 
     void ApplyPrint(long index, DWorksheet* ws) {
-        if (!havePrint_ || ws == nullptr) return;
+        if ((!havePrint_ && !havePrintArea_) || ws == nullptr) return;
         std::string sheet = out_.Names().SheetName(index);
         print_.SetMargins(&margins_);
         print_.SetCentering(centering_ == 3 ? DPrintData::BOTH_CENTERING
@@ -475,6 +485,8 @@ private:
             else print_.SetFooter(&caption);
         }
         ws->SetPrintData(&print_);
+        // The sheet's copy leaves the print area out: it is set on the sheet's own record.
+        if (havePrintArea_ && ws->GetPrintData() != nullptr) ws->GetPrintData()->SetPrintArea(&printArea_);
     }
 
     bool StyleRegion() {
@@ -758,7 +770,8 @@ private:
     long nextLine_[2] = {0, 0};
     long zoom_ = -1;
     unsigned long tabColor_ = kNoColor;
-    bool havePrint_ = false, haveHeader_ = false, haveFooter_ = false;
+    bool havePrint_ = false, haveHeader_ = false, haveFooter_ = false, havePrintArea_ = false;
+    DSSDimension printArea_;
     DPrintData print_;
     DMargins margins_;
     int centering_ = 0;  // 1 horizontal, 2 vertical

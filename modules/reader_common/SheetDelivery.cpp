@@ -223,39 +223,39 @@ bool SheetDelivery::Merge(long sheet, long row1, long col1, long row2, long col2
     return true;
 }
 
+bool SheetDelivery::BlockOf(std::string_view expression, FormulaGrammar grammar, long sheet, DSSDimension& block) {
+    FormulaPosition pos;
+    pos.sheet = sheet;
+    DFormulaStream stream;
+    if (parser_.Parse(expression, grammar, pos, stream) != 0) return false;
+    DToken* root = stream.GetLast();
+    if (root == nullptr || !root->IsLocationToken() || root->GetType() == KPL_NAMED_RANGE) return false;
+    auto* loc = static_cast<DLocationToken*>(root);
+    DCoord start, end;
+    DLocationCoord* a = loc->GetStartCoord();
+    DLocationCoord* b = loc->GetEndCoord();
+    start.SetSheet(a->GetSheet());
+    start.SetColumn(a->GetColumn());
+    start.SetRow(a->GetRow());
+    block.SetStart(&start);
+    if (b != nullptr && (root->GetType() == KPL_RANGE || root->GetType() == KPL_RANGE3D)) {
+        end.SetSheet(b->GetSheet());
+        end.SetColumn(b->GetColumn());
+        end.SetRow(b->GetRow());
+        block.SetEnd(&end);
+    }
+    return true;
+}
+
 void SheetDelivery::AddName(std::string_view name, std::string_view expression, FormulaGrammar grammar) {
     if (name.empty() || nextNameID_ >= kMaxNames) return;
     DRange range;
     range.SetName(Utf8ToDString(name));
     long id = nextNameID_++;
     range.SetID(id);
-    FormulaPosition pos;
-    pos.sheet = 0;
-    DFormulaStream stream;
-    bool plainBlock = false;
-    if (parser_.Parse(expression, grammar, pos, stream) == 0) {
-        DToken* root = stream.GetLast();
-        if (root != nullptr && root->IsLocationToken() && root->GetType() != KPL_NAMED_RANGE) {
-            auto* loc = static_cast<DLocationToken*>(root);
-            DSSDimension block;
-            DCoord start, end;
-            DLocationCoord* a = loc->GetStartCoord();
-            DLocationCoord* b = loc->GetEndCoord();
-            start.SetSheet(a->GetSheet());
-            start.SetColumn(a->GetColumn());
-            start.SetRow(a->GetRow());
-            block.SetStart(&start);
-            if (b != nullptr && (root->GetType() == KPL_RANGE || root->GetType() == KPL_RANGE3D)) {
-                end.SetSheet(b->GetSheet());
-                end.SetColumn(b->GetColumn());
-                end.SetRow(b->GetRow());
-                block.SetEnd(&end);
-            }
-            range.SetDimension(&block);
-            plainBlock = true;
-        }
-    }
-    if (!plainBlock) range.SetDescription(Utf8ToDString(expression));
+    DSSDimension block;
+    if (BlockOf(expression, grammar, 0, block)) range.SetDimension(&block);
+    else range.SetDescription(Utf8ToDString(expression));
     workbook_.GetRangeList()->AddRange(&range);
     names_.AddName(name, id);
 }

@@ -7,6 +7,7 @@
 #include "foundation/DTwip.h"
 #include "model/DCoord.h"
 #include "model/DDefaults.h"
+#include "model/DSSDimension.h"
 #include "model/DWorkbook.h"
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
@@ -210,11 +211,23 @@ private:
         return FormulaGrammar::R1C1;
     }
 
-    bool Names() {
+    bool Names(long sheet = -1) {
         return Children([&] {
             if (x_.Name() != "NamedRange") return x_.Skip();
             const std::string_view* name = SsmlAttr(x_, "Name");
             const std::string_view* refers = SsmlAttr(x_, "RefersTo");
+            // A sheet's print area belongs to its page setup.
+            if (sheet >= 0 && name != nullptr && refers != nullptr && *name == "Print_Area") {
+                std::string r(*refers);
+                std::string_view rv = r;
+                FormulaGrammar grammar = GrammarOf(rv);
+                DSSDimension area;
+                if (out_.BlockOf(rv, grammar, sheet, area)) {
+                    printArea_ = area;
+                    havePrintArea_ = true;
+                }
+                return x_.Skip();
+            }
             if (name != nullptr && refers != nullptr && !name->empty() && name->size() <= 255 &&
                 out_.Names().FindName(*name) < 0) {
                 std::string n(*name), r(*refers);
@@ -237,13 +250,23 @@ private:
                 return false;
             }
         }
-        return Children([&] {
+        print_ = DPrintData();
+        havePrint_ = havePrintArea_ = false;
+        bool ok = Children([&] {
             std::string_view n = x_.Name();
             if (n == "Table") return Table(sheet);
             if (n == "WorksheetOptions") return Options(sheet);
-            if (n == "Names") return Names();
+            if (n == "Names") return Names(sheet);
             return x_.Skip();
         });
+        if (!ok) return false;
+        DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet);
+        if ((havePrint_ || havePrintArea_) && ws != nullptr) {
+            ws->SetPrintData(&print_);
+            // The sheet's copy leaves the print area out: it is set on the sheet's own record.
+            if (havePrintArea_ && ws->GetPrintData() != nullptr) ws->GetPrintData()->SetPrintArea(&printArea_);
+        }
+        return true;
     }
 
     long StyleOf(const std::string_view* id, long fallback) const {
@@ -549,8 +572,8 @@ private:
     bool Options(long sheet) {
         bool frozen = false, selected = false, haveSplit = false;
         long splitH = 0, splitV = 0, topRow = -1, leftCol = -1, pane = -1, zoom = -1;
-        DPrintData print;
-        bool havePrint = false;
+        DPrintData& print = print_;
+        bool& havePrint = havePrint_;
         bool ok = Children([&] {
             std::string_view n = x_.Name();
             if (n == "PageSetup") {
@@ -595,7 +618,6 @@ private:
         if (selected && activeSheet < 0) activeSheet = sheet;
         DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet);
         if (ws == nullptr) return true;
-        if (havePrint) ws->SetPrintData(&print);
         if (zoom > 0 && zoom != 100 && zoom <= 4000) {
             DViewInfo view;
             if (DViewInfo* old = ws->GetViewInfo()) view.Copy(old);
@@ -647,6 +669,10 @@ private:
     std::vector<long> columnStyles_;
     bool rich_ = false;
     bool date1904_ = false;
+    DPrintData print_;      // the page setup of the worksheet being read
+    bool havePrint_ = false;
+    DSSDimension printArea_;
+    bool havePrintArea_ = false;
     long sheetNo_ = 0;
 };
 

@@ -16,6 +16,7 @@
 class DCell;
 class DFormatRunList;
 class DFormulaStream;
+class DSSDimension;
 class DWorkbook;
 class DWorksheet;
 
@@ -72,6 +73,10 @@ public:
     // past kMaxNames are left out.
     void AddName(std::string_view name, std::string_view expression, FormulaGrammar grammar);
     static constexpr long kMaxNames = 65536;
+    // The block an expression names (a cell or a block of cells, read in `grammar` with the top
+    // left cell of `sheet` as base) into `block`, its corners carrying their sheet; false for
+    // anything else.
+    bool BlockOf(std::string_view expression, FormulaGrammar grammar, long sheet, DSSDimension& block);
 
     // Sets the sheets' extents and calls the sink's Finish; false when the sink refused.
     bool Finish();

@@ -124,11 +124,12 @@ TEST(GnumericTest, CommentsBecomeNotes) {
     EXPECT_EQ(r.sink.places[1].row, 2);  // the empty label in its row's place
 }
 
-// The sheet's view: frozen panes, zoom, tab colour and the selected sheet.
-TEST(GnumericTest, FrozenPanesZoomTabColourAndSelectedSheet) {
+// The sheet's view (frozen panes, zoom, tab colour, the selected sheet) and print area.
+TEST(GnumericTest, ViewAndPrintArea) {
     std::string book = kHead;
     book.replace(book.find("<gnm:Sheet>"), 11, "<gnm:Sheet TabColor=\"FFFF:8080:0\">");
-    book += "<gnm:Zoom>1.5</gnm:Zoom><gnm:Cells><gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">1</gnm:Cell></gnm:Cells>"
+    book += "<gnm:Names><gnm:Name><gnm:name>Print_Area</gnm:name><gnm:value>$A$1:$B$3</gnm:value></gnm:Name>"
+            "</gnm:Names><gnm:Zoom>1.5</gnm:Zoom><gnm:Cells><gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">1</gnm:Cell></gnm:Cells>"
             "<gnm:SheetLayout TopLeft=\"A1\"><gnm:FreezePanes FrozenTopLeft=\"A1\" UnfrozenTopLeft=\"C2\"/>"
             "</gnm:SheetLayout></gnm:Sheet></gnm:Sheets><gnm:UIData SelectedTab=\"0\"/></gnm:Workbook>";
     Read r(ReadGnumeric, book);
@@ -144,6 +145,13 @@ TEST(GnumericTest, FrozenPanesZoomTabColourAndSelectedSheet) {
     EXPECT_EQ(split->GetNumRowsFromTop(), 1);
     ASSERT_NE(ws->GetTabColor(), nullptr);
     EXPECT_EQ(ws->GetTabColor()->GetStoredRGB(), 0xFF8000UL);
+    ASSERT_NE(ws->GetPrintData(), nullptr);
+    DSSDimension* area = ws->GetPrintData()->GetPrintArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetEnd(), nullptr);
+    EXPECT_EQ(area->GetEnd()->GetRow(), 2);
+    EXPECT_EQ(area->GetEnd()->GetColumn(), 1);
+    EXPECT_EQ(r.workbook.GetRangeList()->GetRange(Utf8ToDString("Print_Area")), nullptr);
 }
 
 // A workbook counting from 1904 keeps its dates: date cells are moved to the model's origin.

@@ -190,9 +190,10 @@ TEST(SsmlTest, SplitPanesAndZoom) {
     EXPECT_EQ(ws->GetDefaults()->GetRowHeight()->GetTwips(), 300);
 }
 
-// Page layout, margins in inches, header and footer codes, paper and grid lines.
+// Page layout, margins in inches, header and footer codes, paper, grid lines, print area.
 TEST(SsmlTest, PageSetup) {
     std::string book = Book("<Row><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>");
+    book.insert(book.find("<Table>"), "<Names><NamedRange ss:Name=\"Print_Area\" ss:RefersTo=\"=S!R1C1:R3C2\"/></Names>");
     book.insert(book.find("</Worksheet>"),
                 "<WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><PageSetup>"
                 "<Layout x:Orientation=\"Landscape\" x:CenterHorizontal=\"1\" "
@@ -217,6 +218,11 @@ TEST(SsmlTest, PageSetup) {
     EXPECT_EQ(CaptionText(print->GetHeader()->GetLeftPrintStream()), "S");
     EXPECT_EQ(CaptionText(print->GetHeader()->GetCenterPrintStream()), "Report & more");
     EXPECT_EQ(CaptionText(print->GetHeader()->GetRightPrintStream()), "Page {page} of {pages}");
+    DSSDimension* area = print->GetPrintArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetEnd(), nullptr);
+    EXPECT_EQ(area->GetEnd()->GetRow(), 2);
+    EXPECT_EQ(area->GetEnd()->GetColumn(), 1);
 }
 
 // A workbook counting from 1904 keeps its dates: date-formatted numbers move to the model's
