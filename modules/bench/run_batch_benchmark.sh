@@ -59,21 +59,22 @@ awk -v n="$files" -v dir="$work/csv" 'BEGIN {
 echo "inputs: $files xlsx files of 100 cells, $(du -sk "$work/xlsx" | cut -f1) KiB; $cores cores"
 
 # ssconv, one worker per core, then one worker.
-t0=$(now)
-"$ssconv" --quiet --jobs "$cores" --report "$work/report.jsonl" --out-dir "$work/out" "$work/xlsx" >/dev/null
-t1=$(now)
-all_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+# cpu COUNT: processor time per file of the last timed run (user and system, workers included)
+cpu() { awk -v n="$1" '{ printf " %.2f ms of processor time per file", ($2 + $3) * 1000 / n }' "$work/t"; }
+/usr/bin/time -f "%e %U %S" -o "$work/t" \
+  "$ssconv" --quiet --jobs "$cores" --report "$work/report.jsonl" --out-dir "$work/out" "$work/xlsx" >/dev/null
+all_s=$(cut -d' ' -f1 "$work/t")
 converted=$(grep -c '"status":"converted"' "$work/report.jsonl")
-rate "ssconv --jobs $cores" "$files" "$all_s" " ($converted converted)"
+rate "ssconv --jobs $cores" "$files" "$all_s" " ($converted converted;$(cpu "$files"))"
 mkdir -p "$work/one"
 ls "$work/xlsx" | head -n "$single" | sed "s|^|$work/xlsx/|" > "$work/single.list"
-t0=$(now)
-xargs "$ssconv" --quiet --jobs 1 --out-dir "$work/one" < "$work/single.list" >/dev/null
-t1=$(now)
-one_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
-rate "ssconv --jobs 1" "$single" "$one_s"
+xargs /usr/bin/time -f "%e %U %S" -o "$work/t" "$ssconv" --quiet --jobs 1 --out-dir "$work/one" \
+  < "$work/single.list" >/dev/null
+one_s=$(cut -d' ' -f1 "$work/t")
+rate "ssconv --jobs 1" "$single" "$one_s" "$(cpu "$single")"
 awk -v n="$files" -v s="$all_s" -v n1="$single" -v s1="$one_s" -v c="$cores" 'BEGIN {
   r = n / s; r1 = n1 / s1; printf "  scaling: %.1f times the single-job rate on %d cores (%.2f of cores)\n", r / r1, c, r / r1 / c }'
+echo "  load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # LibreOffice: headless calls of 200 files each over the subset (a longer command line is cut
 # short by soffice without an error), with a private profile made by a first run.
