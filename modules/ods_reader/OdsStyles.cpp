@@ -89,7 +89,7 @@ const NamedColor kFormatColors[] = {
 };
 
 // One side "width style colour" of fo:border; widths above 1.5 pt are thick, above 3 pt
-// extra thick (plain lines).
+// extra thick (plain lines); only the styles none and hidden draw no line.
 BorderSide ParseBorder(std::string_view v) {
     BorderSide side;
     side.given = true;
@@ -127,8 +127,8 @@ BorderSide ParseBorder(std::string_view v) {
         side.kind = DBorderLine::NONE;
         return side;
     }
+    // A line of zero width is a hairline (some writers give every line that width).
     side.kind = thin;
-    if (thin != DBorderLine::NONE && twips == 0) side.kind = DBorderLine::NONE;
     if (twips > 30) side.kind = thick;
     if (twips > 60 && thin == DBorderLine::THIN_SINGLE) side.kind = DBorderLine::EXTRA_THICK;
     return side;

@@ -606,6 +606,44 @@ TEST_F(OdsRead, CellStylesResolveThroughTheirParents) {
     EXPECT_EQ(sink.Style("S!D1"), -1);
 }
 
+struct BorderCase {
+    const char* value;
+    long kind;
+};
+
+const BorderCase kBorders[] = {
+    {"0.74pt solid #000000", DBorderLine::THIN_SINGLE},
+    {"1.76pt solid #000000", DBorderLine::THICK_SINGLE},
+    {"3.5pt solid #000000", DBorderLine::EXTRA_THICK},
+    {"0.74pt dotted #000000", DBorderLine::THIN_DOT},
+    {"2pt dashed #000000", DBorderLine::THICK_DASH},
+    {"0.74pt dash-dot #000000", DBorderLine::THIN_DOT_DASH},
+    {"0.000cm double #000000", DBorderLine::DOUBLE},
+    {"0cm solid #000000", DBorderLine::THIN_SINGLE},
+    {"thick solid", DBorderLine::EXTRA_THICK},
+    {"0.06pt hidden #000000", DBorderLine::NONE},
+    {"none", DBorderLine::NONE},
+};
+
+TEST_F(OdsRead, BorderLineKindsAndWidths) {
+    std::string styles, rows;
+    for (size_t i = 0; i < sizeof kBorders / sizeof kBorders[0]; ++i) {
+        std::string n = std::to_string(i);
+        styles += "<style:style style:name=\"b" + n + "\" style:family=\"table-cell\"><style:table-cell-properties "
+                  "fo:border-top=\"0.74pt solid #000000\" fo:border-bottom=\"" + kBorders[i].value + "\"/></style:style>";
+        rows += Row(Cell("table:style-name=\"b" + n + "\" office:value-type=\"float\" office:value=\"1\""));
+    }
+    Parts p;
+    p.automaticStyles = styles;
+    p.tables = Table("S", rows);
+    ASSERT_EQ(ReadParts(p).error, ReadError::NONE) << result.message;
+    for (size_t i = 0; i < sizeof kBorders / sizeof kBorders[0]; ++i) {
+        DBorder* border = Mgr()->GetBorderByStyleID(sink.Style("S!A" + std::to_string(i + 1)));
+        ASSERT_NE(border, nullptr) << kBorders[i].value;
+        EXPECT_EQ(border->GetBottomBorder()->GetBorder(), kBorders[i].kind) << kBorders[i].value;
+    }
+}
+
 struct DataStyleCase {
     const char* xml;
     const char* code;
