@@ -7,6 +7,7 @@
 
 #include "registry/Reader.h"
 #include "registry/Writer.h"
+#include "text_writer/Writers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -294,9 +295,15 @@ int RunBatch(const BatchRequest& request) {
         size_t slash = rel.rfind('/');
         size_t dot = rel.rfind('.');
         std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? rel.substr(0, dot) : rel;
-        it.output = outDir + "/" + stem + ext;
+        // Each name fitted to the file system's limit (a longer extension may not fit).
+        auto place = [&](const std::string& name) {
+            size_t cut = name.rfind('/');
+            std::string folder = cut == std::string::npos ? outDir : outDir + "/" + name.substr(0, cut);
+            return folder + "/" + FitFileName(folder, cut == std::string::npos ? name : name.substr(cut + 1), ext);
+        };
+        it.output = place(stem);
         if (!taken.insert(it.output).second) {
-            it.output = outDir + "/" + rel + ext;
+            it.output = place(rel);
             taken.insert(it.output);
         }
         items.push_back(std::move(it));
