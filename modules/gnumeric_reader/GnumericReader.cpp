@@ -579,7 +579,9 @@ private:
             rec.text = Keep(t);
             rec.textLen = static_cast<uint32_t>(t.size());
         }
-        if (rec.kind == CellRecord::LABEL && format.size() > 2 && format[0] == '@' && format[1] == '[') {
+        // The value's own format: the markup of rich text, or a number format of the value.
+        if ((rec.kind == CellRecord::LABEL && format.size() > 2 && format[0] == '@' && format[1] == '[') ||
+            (rec.kind == CellRecord::NUMBER && !format.empty())) {
             rec.format = Keep(format);
             rec.formatLen = static_cast<uint32_t>(format.size());
         }
@@ -653,6 +655,7 @@ private:
             switch (c.kind) {
                 case CellRecord::NOTE_ONLY: ok = out_.Label(index, c.row, c.col, style, {}, nullptr); break;
                 case CellRecord::NUMBER: {
+                    if (c.formatLen > 0) style = styles_.WithFormat(style, ArenaText(c.format, c.formatLen));
                     // The model counts dates from 1899-12-30.
                     double v = date1904_ && styles_.IsDate(style) ? c.number + kDays1904To1900 : c.number;
                     ok = out_.Number(index, c.row, c.col, style, v);

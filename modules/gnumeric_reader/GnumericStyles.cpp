@@ -188,8 +188,18 @@ long GnumericStyleTable::IdOf(const StyleSpec& s) {
     builder_.Add(s, id);
     fonts_.push_back(s.font);
     dates_.push_back(IsDateCode(s.numFmt));
+    specs_.push_back(s);
     ids_.emplace(std::move(key), id);
     return id;
+}
+
+long GnumericStyleTable::WithFormat(long id, std::string_view code) {
+    StyleSpec spec = id >= 0 && id < static_cast<long>(specs_.size()) ? specs_[static_cast<size_t>(id)] : StyleSpec();
+    std::string format(code.substr(0, 1024));
+    if (format == "General") format.clear();
+    if (format == spec.numFmt) return id;
+    spec.numFmt = std::move(format);
+    return IdOf(spec);
 }
 
 bool GnumericStyleTable::IsDate(long id) const {

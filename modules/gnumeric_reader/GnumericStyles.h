@@ -8,6 +8,7 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,12 +32,15 @@ public:
     const FontSpec* FontOf(long id) const;
     // Whether the style's number format shows a date or time.
     bool IsDate(long id) const;
+    // The ID of style `id` with its number format replaced by `code` (a value's own format).
+    long WithFormat(long id, std::string_view code);
 
 private:
     StyleBuilder& builder_;
     std::map<std::string, long> ids_;
     std::vector<FontSpec> fonts_;
     std::vector<bool> dates_;
+    std::vector<StyleSpec> specs_;
 };
 
 // The style regions of one sheet (clipped to the sheet), answering "which style holds this

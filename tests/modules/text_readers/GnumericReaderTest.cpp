@@ -62,7 +62,8 @@ TEST(GnumericTest, OtherContentIsNotGnumeric) {
     for (const std::string& o : others) EXPECT_EQ(RecognizeGnumeric(o), Recognition::NO) << o;
 }
 
-// Cell types, shared expressions, rich text, error values; cells out of order come sorted.
+// Cell types, shared expressions, rich text, error values, a value's own number format;
+// cells out of order come sorted.
 TEST(GnumericTest, CellKindsInRowOrder) {
     Read r(ReadGnumeric,
            Cells("<gnm:Cell Row=\"1\" Col=\"0\" ValueType=\"20\">TRUE</gnm:Cell>"
@@ -72,7 +73,8 @@ TEST(GnumericTest, CellKindsInRowOrder) {
                  "<gnm:Cell Row=\"3\" Col=\"0\" ExprID=\"1\"/>"
                  "<gnm:Cell Row=\"4\" Col=\"0\" ValueType=\"60\" ValueFormat=\"@[bold=1:6:10]\">plain bold</gnm:Cell>"
                  "<gnm:Cell Row=\"5\" Col=\"0\" ValueType=\"60\">=not a formula</gnm:Cell>"
-                 "<gnm:Cell Row=\"6\" Col=\"0\" ValueType=\"50\">#N/A</gnm:Cell>"));
+                 "<gnm:Cell Row=\"6\" Col=\"0\" ValueType=\"50\">#N/A</gnm:Cell>"
+                 "<gnm:Cell Row=\"7\" Col=\"0\" ValueType=\"40\" ValueFormat=\"yyyy-mm-dd\">45000</gnm:Cell>"));
     ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
     EXPECT_EQ(r.sink.Number("S!A1"), 2.5);
     EXPECT_TRUE(r.sink.Logical("S!A2"));
@@ -94,6 +96,10 @@ TEST(GnumericTest, CellKindsInRowOrder) {
     DTextAttr* plain = mgr->GetTextAttrByIndex(r.sink.runsByName["S!A5"]->GetValue(0, 5));
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->IsBold());
+    // A value's own number format.
+    DNumFmt* date = mgr->GetNumFmtByStyleID(r.sink.Style("S!A8"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->GetNumberFormatA(), "yyyy-mm-dd");
     // Row order within the sheet, whatever the file's order.
     for (size_t i = 1; i < r.sink.places.size(); ++i) {
         const auto& a = r.sink.places[i - 1];
