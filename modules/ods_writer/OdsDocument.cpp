@@ -158,9 +158,11 @@ struct Block {
 class TableBody {
 public:
     // `defaultRow` is the row style (index into `rowHeights`) of rows without a description, or -1.
+    // Rows `header1`..`header2` (-1: none) are the print titles, repeated on every page.
     TableBody(sspkg::XmlWriter& xml, OdsStyles& styles, const std::vector<Block>& blocks,
-              const std::vector<long>& rowHeights, long defaultRow)
-        : xml_(xml), styles_(styles), blocks_(blocks), rowHeights_(rowHeights), defaultRow_(defaultRow) {}
+              const std::vector<long>& rowHeights, long defaultRow, long header1, long header2)
+        : xml_(xml), styles_(styles), blocks_(blocks), rowHeights_(rowHeights), defaultRow_(defaultRow),
+          header1_(header1), header2_(header2) {}
 
     // Rows before `row` are written; `row` begins (its description, if any, in `line`).
     void Row(long row, const OdsCellRecord* line, std::vector<OdsCellRecord>& cells, size_t count) {
@@ -172,6 +174,7 @@ public:
     void End() {
         long last = next_;
         for (const Block& b : blocks_) last = std::max(last, b.row2 + 1);
+        if (header1_ >= 0) last = std::max(last, header2_ + 1);
         Gap(last);
         if (next_ == 0) {
             xml_.Start("table:table-row");
@@ -201,14 +204,25 @@ private:
             }
             long to = row;
             if (nextBlock_ < blocks_.size()) to = std::min(to, blocks_[nextBlock_].row1);
+            // A run of rows does not cross the print titles' edges.
+            if (header1_ > next_) to = std::min(to, header1_);
+            if (header1_ >= 0 && header2_ >= next_) to = std::min(to, header2_ + 1);
+            Enter(next_);
             xml_.Start("table:table-row");
             if (defaultRow_ >= 0) xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
             if (to - next_ > 1) xml_.Attribute("table:number-rows-repeated", static_cast<long long>(to - next_));
             xml_.Start("table:table-cell");
             xml_.End();
             xml_.End();
+            Leave(to - 1);
             next_ = to;
         }
+    }
+    void Enter(long row) {
+        if (header1_ >= 0 && row == header1_) xml_.Start("table:table-header-rows");
+    }
+    void Leave(long row) {
+        if (header1_ >= 0 && row == header2_) xml_.End();
     }
     void Empty(const char* element, long n) {
         if (n <= 0) return;
@@ -218,6 +232,7 @@ private:
     }
     void WriteRow(long row, const OdsCellRecord* line, std::vector<OdsCellRecord>& cells, size_t count) {
         Activate(row);
+        Enter(row);
         xml_.Start("table:table-row");
         long twips = line != nullptr ? static_cast<long>(line->number) : 0;
         if (twips <= 0 && defaultRow_ >= 0) xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
@@ -273,6 +288,7 @@ private:
         }
         if (!wrote) Empty("table:table-cell", 1);
         xml_.End();
+        Leave(row);
     }
 
     void Value(const OdsCellRecord& r, uint8_t kind) {
@@ -358,6 +374,7 @@ private:
     const std::vector<Block>& blocks_;  // sorted by first row
     const std::vector<long>& rowHeights_;
     long defaultRow_;
+    long header1_, header2_;
     std::vector<Block> active_;
     size_t nextBlock_ = 0;
     long next_ = 0;
@@ -665,8 +682,20 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
                                                     Address(t.name, b->GetRow(), b->GetColumn()));
         }
     }
-    if (t.print != nullptr && (t.print->GetRowTitles() != nullptr || t.print->GetColumnTitles() != nullptr)) {
-        explain_.Lost("print titles");
+    // Print titles: rows and columns repeated on every page.
+    long titleRow1 = -1, titleRow2 = -1, titleCol1 = -1, titleCol2 = -1;
+    auto titles = [](DSSDimension* block, bool rows, long& first, long& last) {
+        if (block == nullptr || block->GetStart() == nullptr) return;
+        DCoord* a = block->GetStart();
+        DCoord* b = block->GetEnd() != nullptr ? block->GetEnd() : a;
+        long from = rows ? a->GetRow() : a->GetColumn(), to = rows ? b->GetRow() : b->GetColumn();
+        if (from < 0 || to < from || to > (rows ? kMaxRow : kMaxColumn)) return;
+        first = from;
+        last = to;
+    };
+    if (t.print != nullptr) {
+        titles(t.print->GetRowTitles(), true, titleRow1, titleRow2);
+        titles(t.print->GetColumnTitles(), false, titleCol1, titleCol2);
     }
     // Merged blocks of the table, moved with their sheets, without overlaps.
     std::vector<Block> blocks;
@@ -695,7 +724,7 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         else kept.push_back(b);
     }
 
-    TableBody body(xml, *styles_, kept, rowHeights_, t.defaultRow);
+    TableBody body(xml, *styles_, kept, rowHeights_, t.defaultRow, titleRow1, titleRow2);
     std::vector<OdsCellRecord> cells;
     size_t count = 0;
     OdsCellRecord line;
@@ -706,18 +735,32 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
     DWorksheet* first = t.settings;
     // Columns: described ones with their width, style and visibility; the rest plain, or of the
     // sheet's default width.
+    auto enterColumn = [&](long col) {
+        if (titleCol1 >= 0 && col == titleCol1) xml.Start("table:table-header-columns");
+    };
+    auto leaveColumn = [&](long col) {
+        if (titleCol1 >= 0 && col == titleCol2) xml.End();
+    };
     auto plainColumns = [&](long to) {
-        if (to <= nextColumn) return;
-        xml.Start("table:table-column");
-        if (t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
-        if (to - nextColumn > 1) xml.Attribute("table:number-columns-repeated", static_cast<long long>(to - nextColumn));
-        xml.End();
-        nextColumn = to;
+        while (to > nextColumn) {
+            // A run of columns does not cross the print titles' edges.
+            long end = to;
+            if (titleCol1 > nextColumn) end = std::min(end, titleCol1);
+            if (titleCol1 >= 0 && titleCol2 >= nextColumn) end = std::min(end, titleCol2 + 1);
+            enterColumn(nextColumn);
+            xml.Start("table:table-column");
+            if (t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
+            if (end - nextColumn > 1) xml.Attribute("table:number-columns-repeated", static_cast<long long>(end - nextColumn));
+            xml.End();
+            leaveColumn(end - 1);
+            nextColumn = end;
+        }
     };
     auto column = [&](const OdsCellRecord* c) {
         long index = c->column;
         if (index < nextColumn) return;
         plainColumns(index);
+        enterColumn(index);
         xml.Start("table:table-column");
         long twips = static_cast<long>(c->number);
         if (twips <= 0 && t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
@@ -730,6 +773,7 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
             xml.Attribute("table:default-cell-style-name", styles_->CellStyleName(c->style));
         }
         xml.End();
+        leaveColumn(index);
         nextColumn = index + 1;
     };
     auto endColumns = [&]() {
@@ -738,6 +782,7 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         // The default width holds for the sheet's columns (rows and columns past the extent
         // are left out: a reader would take every one of them as described).
         long extent = first != nullptr && first->GetMaxCol() > 0 ? std::min(first->GetMaxCol(), kMaxColumn + 1) : 0;
+        if (titleCol1 >= 0 && titleCol2 + 1 > nextColumn) plainColumns(titleCol2 + 1);
         if (t.defaultColumn >= 0 && extent > nextColumn) {
             plainColumns(extent);
         } else if (nextColumn == 0) {

@@ -266,6 +266,9 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     data->SetPrintData(&print);
     DSSDimension area = Block(0, 0, 0, 4, 2);
     data->GetPrintData()->SetPrintArea(&area);
+    DSSDimension titleRows = Block(0, 0, 0, 1, 0), titleColumns = Block(0, 0, 1, 0, 1);
+    data->GetPrintData()->SetRowTitles(&titleRows);
+    data->GetPrintData()->SetColumnTitles(&titleColumns);
     DColor tab;
     tab.SetRGB(0x00FF00, builder.Book().GetColorPalette());
     data->SetTabColor(&tab);
@@ -288,7 +291,11 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     std::string settings = Part(out, "settings.xml");
     for (const char* piece : {"table:print-ranges=\"$'Data'.$A$1:$'Data'.$C$5\"", "tableooo:tab-color=\"#00ff00\"",
                               // The default width and height: columns and rows without their own.
-                              "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"3\"/>",
+                              // Column B and rows 1-2 are the print titles.
+                              "<table:table-column table:style-name=\"co1\"/><table:table-header-columns><table:table-column "
+                              "table:style-name=\"co1\"/></table:table-header-columns><table:table-column table:style-name=\"co1\"/>",
+                              "<table:table-header-rows><table:table-row table:style-name=\"ro1\">",
+                              "</table:table-row></table:table-header-rows><table:table-row",
                               "<table:table-row table:style-name=\"ro1\"><table:table-cell table:style-name=\"ce1\"",
                               "<style:table-column-properties fo:break-before=\"auto\" style:column-width=\"2.0000in\"/>",
                               "<table:named-range table:name=\"Amounts\" table:base-cell-address=\"$'Data'.$B$2\" "
