@@ -1,5 +1,5 @@
-// The outputs of ssconv: the diagnostic dump and csv, each a CellSink that collects what the
-// reader hands over and writes it once the whole file was read.
+// The outputs of ssconv: the diagnostic dump, which collects what the reader hands over and
+// writes it once the whole file was read, and csv, which streams rows as they come.
 #ifndef SSCONV_WRITERS_H
 #define SSCONV_WRITERS_H
 
@@ -88,7 +88,8 @@ std::string FitFileName(const std::string& folder, const std::string& stem, cons
 // their cached results, RFC 4180 quoting, CRLF, in the chosen character set.
 // Cells that arrive in row order are written at once to a spool file per sheet beside the
 // output, so memory does not grow with a sheet; a cell that arrives after a later one of its
-// sheet is kept and merged in when the output is committed (flattened sheets are joined then). Rows are padded with empty fields to the
+// sheet, or a number whose style is not known yet, is kept and merged in when the output is
+// committed (flattened sheets are joined then). Rows are padded with empty fields to the
 // sheet's used width unless the padding would add more than four times the bytes of the data
 // plus 1 MiB (a lone cell far from the rest); then each row ends at its last cell.
 class CsvWriter : public ssmod::CellSink {
@@ -130,7 +131,7 @@ private:
     CsvEncoding encoding_ = CsvEncoding::UTF8;
     std::string output_, folder_;
     std::vector<std::unique_ptr<Part>> parts_;  // per sheet
-    std::vector<std::string> readies_;          // rewritten files not yet in place
+    std::vector<std::string> readies_;          // finished files not yet in place
     Part* open_ = nullptr;                      // the part whose spool is open for writing
     std::vector<signed char> selected_;         // per sheet: -1 not yet known, 0 no, 1 yes
     long chosen_ = -1;                          // the chosen sheet once known
