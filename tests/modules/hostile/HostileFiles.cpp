@@ -276,6 +276,30 @@ std::vector<Case> Spans() {
                                         "</gnm:Merge></gnm:MergedRegions>")),
                        Expect::ANY));
     out.push_back(Make("csv of one row with 70000 fields", "csv", ".csv", Repeat("1,", 70000) + "\n", Expect::ANY));
+    out.push_back(Make("xlsx claiming 4e9 shared strings and merges", "xlsx", ".xlsx",
+                       Zip(XlsxParts(kXlsxSound, "<mergeCells count=\"4000000000\"><mergeCell ref=\"A1:B2\"/></mergeCells>",
+                                     kStrings)),
+                       Expect::ANY));
+    {
+        std::vector<ZipEntry> parts = XlsxParts(kXlsxSound, "", kStrings);
+        std::string sst = std::string(kXmlHead) + "<sst xmlns=\"" + kMain + "\" count=\"4000000000\" uniqueCount=\"4000000000\">" +
+                          kStrings + "</sst>";
+        for (ZipEntry& e : parts) {
+            if (e.name == "xl/sharedStrings.xml") e.data = sst;
+        }
+        out.push_back(Make("xlsx shared-string part claiming 4e9 strings", "xlsx", ".xlsx", Zip(parts), Expect::ANY));
+        std::string zip = Zip(parts);
+        // The end record claims 65535 members where the package holds six.
+        zip[zip.size() - 14] = static_cast<char>(0xFF);
+        zip[zip.size() - 13] = static_cast<char>(0xFF);
+        zip[zip.size() - 12] = static_cast<char>(0xFF);
+        zip[zip.size() - 11] = static_cast<char>(0xFF);
+        out.push_back(Make("xlsx whose end record claims 65535 members", "xlsx", ".xlsx", zip, Expect::FAILURE));
+        for (ZipEntry& e : parts) {
+            if (e.name == "xl/worksheets/sheet1.xml") e.claimedSize = 0xFFFFFFFFll;
+        }
+        out.push_back(Make("xlsx sheet part claiming 4 GiB", "xlsx", ".xlsx", Zip(parts), Expect::FAILURE));
+    }
     out.push_back(Make("sylk cells past the sheet", "sylk", ".slk",
                        "ID;P\nB;Y4000000000;X4000000000\nC;Y4000000000;X1;K1\nC;Y1;X99999999;K2\nC;Y0;X0;K3\nE\n",
                        Expect::ANY));
