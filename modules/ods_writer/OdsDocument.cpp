@@ -153,16 +153,40 @@ struct Block {
     long row1, col1, row2, col2;
 };
 
+// The style name of a row or column ("ro"/"co" and the size's number, "rb"/"cb" for one that
+// starts a page, number 0 for no size of its own); empty for neither a size nor a break.
+std::string LineStyle(bool row, long sizeIndex, bool pageBreak) {
+    if (sizeIndex < 0 && !pageBreak) return std::string();
+    std::string name = row ? (pageBreak ? "rb" : "ro") : (pageBreak ? "cb" : "co");
+    return name + std::to_string(sizeIndex + 1);
+}
+
+bool Contains(const std::vector<long>& sorted, long v) { return std::binary_search(sorted.begin(), sorted.end(), v); }
+
+// Positions of the page breaks of a list, sorted, without 0 (which starts no page).
+std::vector<long> Breaks(DPageBreakList* list, long limit) {
+    std::vector<long> out;
+    for (long i = 0; list != nullptr && i < list->GetCount(); ++i) {
+        long b = list->GetPageBreak(i);
+        if (b > 0 && b <= limit) out.push_back(b);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 // Writes the rows of one output table, in order, with repeats for empty stretches and merged
 // blocks as spanned and covered cells.
 class TableBody {
 public:
     // `defaultRow` is the row style (index into `rowHeights`) of rows without a description, or -1.
     // Rows `header1`..`header2` (-1: none) are the print titles, repeated on every page.
+    // `breaks` are the rows that start a page, sorted.
     TableBody(sspkg::XmlWriter& xml, OdsStyles& styles, const std::vector<Block>& blocks,
-              const std::vector<long>& rowHeights, long defaultRow, long header1, long header2)
+              const std::vector<long>& rowHeights, long defaultRow, long header1, long header2,
+              const std::vector<long>& breaks)
         : xml_(xml), styles_(styles), blocks_(blocks), rowHeights_(rowHeights), defaultRow_(defaultRow),
-          header1_(header1), header2_(header2) {}
+          header1_(header1), header2_(header2), breaks_(breaks) {}
 
     // Rows before `row` are written; `row` begins (its description, if any, in `line`).
     void Row(long row, const OdsCellRecord* line, std::vector<OdsCellRecord>& cells, size_t count) {
@@ -175,6 +199,7 @@ public:
         long last = next_;
         for (const Block& b : blocks_) last = std::max(last, b.row2 + 1);
         if (header1_ >= 0) last = std::max(last, header2_ + 1);
+        if (!breaks_.empty()) last = std::max(last, breaks_.back() + 1);
         Gap(last);
         if (next_ == 0) {
             xml_.Start("table:table-row");
@@ -207,9 +232,15 @@ private:
             // A run of rows does not cross the print titles' edges.
             if (header1_ > next_) to = std::min(to, header1_);
             if (header1_ >= 0 && header2_ >= next_) to = std::min(to, header2_ + 1);
+            // A row that starts a page stands alone.
+            bool pageBreak = Contains(breaks_, next_);
+            auto later = std::upper_bound(breaks_.begin(), breaks_.end(), next_);
+            if (pageBreak) to = next_ + 1;
+            else if (later != breaks_.end()) to = std::min(to, *later);
             Enter(next_);
             xml_.Start("table:table-row");
-            if (defaultRow_ >= 0) xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
+            std::string style = LineStyle(true, defaultRow_, pageBreak);
+            if (!style.empty()) xml_.Attribute("table:style-name", style);
             if (to - next_ > 1) xml_.Attribute("table:number-rows-repeated", static_cast<long long>(to - next_));
             xml_.Start("table:table-cell");
             xml_.End();
@@ -235,12 +266,11 @@ private:
         Enter(row);
         xml_.Start("table:table-row");
         long twips = line != nullptr ? static_cast<long>(line->number) : 0;
-        if (twips <= 0 && defaultRow_ >= 0) xml_.Attribute("table:style-name", "ro" + std::to_string(defaultRow_ + 1));
+        long size = defaultRow_;
+        if (twips > 0) size = static_cast<long>(std::find(rowHeights_.begin(), rowHeights_.end(), twips) - rowHeights_.begin());
+        std::string style = LineStyle(true, size, Contains(breaks_, row));
+        if (!style.empty()) xml_.Attribute("table:style-name", style);
         if (line != nullptr) {
-            if (twips > 0) {
-                size_t i = static_cast<size_t>(std::find(rowHeights_.begin(), rowHeights_.end(), twips) - rowHeights_.begin());
-                xml_.Attribute("table:style-name", "ro" + std::to_string(i + 1));
-            }
             if (line->hidden) xml_.Attribute("table:visibility", "collapse");
             if (line->style >= 0 && !styles_.CellStyleName(line->style).empty()) {
                 xml_.Attribute("table:default-cell-style-name", styles_.CellStyleName(line->style));
@@ -375,6 +405,7 @@ private:
     const std::vector<long>& rowHeights_;
     long defaultRow_;
     long header1_, header2_;
+    const std::vector<long>& breaks_;
     std::vector<Block> active_;
     size_t nextBlock_ = 0;
     long next_ = 0;
@@ -412,6 +443,23 @@ void OdsWriter::WriteAutomaticStyles(sspkg::XmlWriter& xml) {
         xml.Attribute("style:use-optimal-row-height", "false");
         xml.End();
         xml.End();
+    }
+    // Rows and columns that start a page: one style per size (0: the default size).
+    if (anyBreaks_) {
+        for (int row = 0; row < 2; ++row) {
+            const std::vector<long>& sizes = row ? rowHeights_ : columnWidths_;
+            for (size_t i = 0; i <= sizes.size(); ++i) {
+                xml.Start("style:style");
+                xml.Attribute("style:name", LineStyle(row != 0, static_cast<long>(i) - 1, true));
+                xml.Attribute("style:family", row ? "table-row" : "table-column");
+                xml.Start(row ? "style:table-row-properties" : "style:table-column-properties");
+                xml.Attribute("fo:break-before", "page");
+                if (i > 0) xml.Attribute(row ? "style:row-height" : "style:column-width", Inches(static_cast<double>(sizes[i - 1])));
+                if (row) xml.Attribute("style:use-optimal-row-height", i > 0 ? "false" : "true");
+                xml.End();
+                xml.End();
+            }
+        }
     }
     for (size_t i = 0; i < tables_.size(); ++i) {
         xml.Start("style:style");
@@ -724,7 +772,9 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         else kept.push_back(b);
     }
 
-    TableBody body(xml, *styles_, kept, rowHeights_, t.defaultRow, titleRow1, titleRow2);
+    std::vector<long> rowBreaks = t.print != nullptr ? Breaks(t.print->GetRowPageBreakList(), kMaxRow) : std::vector<long>();
+    std::vector<long> columnBreaks = t.print != nullptr ? Breaks(t.print->GetColumnPageBreakList(), kMaxColumn) : std::vector<long>();
+    TableBody body(xml, *styles_, kept, rowHeights_, t.defaultRow, titleRow1, titleRow2, rowBreaks);
     std::vector<OdsCellRecord> cells;
     size_t count = 0;
     OdsCellRecord line;
@@ -747,9 +797,15 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
             long end = to;
             if (titleCol1 > nextColumn) end = std::min(end, titleCol1);
             if (titleCol1 >= 0 && titleCol2 >= nextColumn) end = std::min(end, titleCol2 + 1);
+            // A column that starts a page stands alone.
+            bool pageBreak = Contains(columnBreaks, nextColumn);
+            auto later = std::upper_bound(columnBreaks.begin(), columnBreaks.end(), nextColumn);
+            if (pageBreak) end = nextColumn + 1;
+            else if (later != columnBreaks.end()) end = std::min(end, *later);
             enterColumn(nextColumn);
             xml.Start("table:table-column");
-            if (t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
+            std::string style = LineStyle(false, t.defaultColumn, pageBreak);
+            if (!style.empty()) xml.Attribute("table:style-name", style);
             if (end - nextColumn > 1) xml.Attribute("table:number-columns-repeated", static_cast<long long>(end - nextColumn));
             xml.End();
             leaveColumn(end - 1);
@@ -763,11 +819,10 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         enterColumn(index);
         xml.Start("table:table-column");
         long twips = static_cast<long>(c->number);
-        if (twips <= 0 && t.defaultColumn >= 0) xml.Attribute("table:style-name", "co" + std::to_string(t.defaultColumn + 1));
-        if (twips > 0) {
-            size_t i = static_cast<size_t>(std::find(columnWidths_.begin(), columnWidths_.end(), twips) - columnWidths_.begin());
-            xml.Attribute("table:style-name", "co" + std::to_string(i + 1));
-        }
+        long size = t.defaultColumn;
+        if (twips > 0) size = static_cast<long>(std::find(columnWidths_.begin(), columnWidths_.end(), twips) - columnWidths_.begin());
+        std::string style = LineStyle(false, size, Contains(columnBreaks, index));
+        if (!style.empty()) xml.Attribute("table:style-name", style);
         if (c->hidden) xml.Attribute("table:visibility", "collapse");
         if (c->style >= 0 && !styles_->CellStyleName(c->style).empty()) {
             xml.Attribute("table:default-cell-style-name", styles_->CellStyleName(c->style));
@@ -783,6 +838,7 @@ bool OdsWriter::WriteTable(sspkg::XmlWriter& xml, size_t index) {
         // are left out: a reader would take every one of them as described).
         long extent = first != nullptr && first->GetMaxCol() > 0 ? std::min(first->GetMaxCol(), kMaxColumn + 1) : 0;
         if (titleCol1 >= 0 && titleCol2 + 1 > nextColumn) plainColumns(titleCol2 + 1);
+        if (!columnBreaks.empty() && columnBreaks.back() + 1 > nextColumn) plainColumns(columnBreaks.back() + 1);
         if (t.defaultColumn >= 0 && extent > nextColumn) {
             plainColumns(extent);
         } else if (nextColumn == 0) {
@@ -965,8 +1021,9 @@ ssmod::WriteError OdsWriter::Commit(DWorkbook& workbook, const ssmod::ReadResult
             t.defaultRow = SizeStyle(rowHeights_, defaults->GetRowHeight()->GetTwips());
             if (defaults->GetCellStyle() > 0) explain_.Lost("default cell style of a sheet");
         }
-        if (t.print != nullptr && (t.print->GetRowPageBreakList() != nullptr || t.print->GetColumnPageBreakList() != nullptr)) {
-            explain_.Lost("page breaks");
+        if (t.print != nullptr && (!Breaks(t.print->GetRowPageBreakList(), kMaxRow).empty() ||
+                                   !Breaks(t.print->GetColumnPageBreakList(), kMaxColumn).empty())) {
+            anyBreaks_ = true;
         }
     }
     if (workbook.GetProtection() == 0) explain_.Lost("workbook protection");

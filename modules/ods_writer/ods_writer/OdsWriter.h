@@ -120,6 +120,7 @@ private:
     std::vector<std::string> sheetNames_;
     std::map<long, std::string> rangeNames_;  // named ranges written, by ID
     std::vector<Table> tables_;
+    bool anyBreaks_ = false;  // some table has page breaks
     std::unique_ptr<OdsColors> colors_;
     std::unique_ptr<OdsStyles> styles_;
     std::string path_;

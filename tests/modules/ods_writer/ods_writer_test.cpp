@@ -42,6 +42,7 @@
 #include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
 #include "settings/DMargins.h"
+#include "settings/DPageBreakList.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -263,6 +264,11 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     page.SetType(KPL_PAGE_NUMBER);
     header.GetRightPrintStream()->PushToken(&page);
     print.SetHeader(&header);
+    DPageBreakList rowBreaks, columnBreaks;
+    rowBreaks.SetPageBreak(3);
+    columnBreaks.SetPageBreak(2);
+    print.SetRowPageBreakList(&rowBreaks);
+    print.SetColumnPageBreakList(&columnBreaks);
     data->SetPrintData(&print);
     DSSDimension area = Block(0, 0, 0, 4, 2);
     data->GetPrintData()->SetPrintArea(&area);
@@ -292,8 +298,12 @@ TEST_F(OdsRoundTrip, SheetSettingsPageLayoutsAndPrintRangesAreWritten) {
     for (const char* piece : {"table:print-ranges=\"$'Data'.$A$1:$'Data'.$C$5\"", "tableooo:tab-color=\"#00ff00\"",
                               // The default width and height: columns and rows without their own.
                               // Column B and rows 1-2 are the print titles.
+                              // and column C starts a page, as does row 4.
                               "<table:table-column table:style-name=\"co1\"/><table:table-header-columns><table:table-column "
-                              "table:style-name=\"co1\"/></table:table-header-columns><table:table-column table:style-name=\"co1\"/>",
+                              "table:style-name=\"co1\"/></table:table-header-columns><table:table-column table:style-name=\"cb1\"/>",
+                              "<table:table-row table:style-name=\"rb1\">",
+                              "<style:style style:name=\"rb1\" style:family=\"table-row\"><style:table-row-properties "
+                              "fo:break-before=\"page\" style:row-height=\"0.2778in\"",
                               "<table:table-header-rows><table:table-row table:style-name=\"ro1\">",
                               "</table:table-row></table:table-header-rows><table:table-row",
                               "<table:table-row table:style-name=\"ro1\"><table:table-cell table:style-name=\"ce1\"",
