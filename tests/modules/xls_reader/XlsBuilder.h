@@ -62,9 +62,10 @@ inline std::string Str8(const std::u16string& s, bool count16 = true) {
 // short-stream limit are padded to it with zero bytes (records of type 0, which readers skip).
 struct CompoundFileBuilder {
     std::vector<std::pair<std::u16string, std::string>> streams;
-    // After Build: the file offsets of the allocation table and the directory, and the first
-    // sector of each stream.
-    size_t fatOffset = 0, dirOffset = 0;
+    // After Build: the file offsets of the allocation table, the directory and the table's
+    // extension sectors, and the first sector of each stream.
+    size_t fatOffset = 0, dirOffset = 0, difatOffset = 0;
+    uint32_t difatStart = 0;  // the first extension sector, when there are any
     std::vector<uint32_t> starts;
 
     void Add(const std::u16string& name, std::string bytes) {
@@ -89,10 +90,21 @@ struct CompoundFileBuilder {
         uint32_t dirSectors = (entries * 128 + 511) / 512;
         uint32_t dirStart = static_cast<uint32_t>(fat.size());
         for (uint32_t i = 0; i < dirSectors; ++i) fat.push_back(i + 1 < dirSectors ? static_cast<uint32_t>(fat.size()) + 1 : 0xFFFFFFFE);
-        uint32_t fatSectors = 1;
-        while ((fat.size() + fatSectors) > fatSectors * 128) ++fatSectors;
+        // The allocation table, and extension sectors for the table sectors past the 109 the
+        // header lists (127 each, then the next extension sector).
+        uint32_t fatSectors = 1, difatSectors = 0;
+        for (;;) {
+            uint32_t total = static_cast<uint32_t>(fat.size()) + fatSectors + difatSectors;
+            uint32_t needFat = (total + 127) / 128;
+            uint32_t needDifat = needFat > 109 ? (needFat - 109 + 126) / 127 : 0;
+            if (needFat == fatSectors && needDifat == difatSectors) break;
+            fatSectors = needFat;
+            difatSectors = needDifat;
+        }
         uint32_t fatStart = static_cast<uint32_t>(fat.size());
         for (uint32_t i = 0; i < fatSectors; ++i) fat.push_back(0xFFFFFFFD);
+        difatStart = static_cast<uint32_t>(fat.size());
+        for (uint32_t i = 0; i < difatSectors; ++i) fat.push_back(0xFFFFFFFC);
         fat.resize(fatSectors * 128, 0xFFFFFFFF);
 
         std::string h(512, '\0');
@@ -109,8 +121,8 @@ struct CompoundFileBuilder {
         Set32(h, 0x38, 4096);
         Set32(h, 0x3C, 0xFFFFFFFE);
         Set32(h, 0x40, 0);
-        Set32(h, 0x44, 0xFFFFFFFE);
-        Set32(h, 0x48, 0);
+        Set32(h, 0x44, difatSectors > 0 ? difatStart : 0xFFFFFFFE);
+        Set32(h, 0x48, difatSectors);
         for (uint32_t i = 0; i < 109; ++i) Set32(h, 0x4C + 4 * i, i < fatSectors ? fatStart + i : 0xFFFFFFFF);
 
         std::string out = h;
@@ -149,6 +161,12 @@ struct CompoundFileBuilder {
         out += dir;
         fatOffset = out.size();
         for (uint32_t v : fat) Put32(out, v);
+        difatOffset = out.size();
+        uint32_t next = 109;
+        for (uint32_t d = 0; d < difatSectors; ++d) {
+            for (uint32_t i = 0; i < 127; ++i, ++next) Put32(out, next < fatSectors ? fatStart + next : 0xFFFFFFFF);
+            Put32(out, d + 1 < difatSectors ? difatStart + d + 1 : 0xFFFFFFFE);
+        }
         return out;
     }
 };

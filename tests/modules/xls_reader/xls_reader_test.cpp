@@ -123,6 +123,33 @@ TEST(XlsContainer, DamagedContainersAreReportedAsDamage) {
     }
 }
 
+// A stream large enough that the allocation table outgrows the header's list of its sectors:
+// the rest are found through extension sectors, whose chain is checked as well.
+TEST(XlsContainer, AllocationTableExtensionSectors) {
+    std::string filler;
+    for (int i = 0; i < 1000; ++i) filler += Rec(0x00EF, std::string(8000, 'x'));
+    WorkbookBuilder wb;
+    wb.globals = WorkbookBuilder::BasicStyles(true);
+    wb.sheets.push_back({u"Big", Number(0, 0, 1.0) + filler + Number(1, 0, 2.0)});
+    CompoundFileBuilder cf;
+    cf.Add(u"Workbook", wb.Stream());
+    std::string file = cf.Build();
+    ASSERT_GT(cf.difatOffset, 0u);
+    ASSERT_NE(Get32(file, 0x48), 0u) << "the file needs no extension sectors";
+    XlsRead r(file);
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    EXPECT_EQ(r.sink.Number("Big!A2"), 2.0);
+
+    // A table claiming more sectors than its extension lists, whose chain then loops back.
+    std::string loop = file;
+    Set32(loop, 0x2C, Get32(file, 0x2C) + 127);
+    size_t last = cf.difatOffset + 512 * (Get32(file, 0x48) - 1) + 4 * 127;
+    Set32(loop, last, cf.difatStart);
+    XlsRead looped(loop);
+    EXPECT_EQ(looped.result.error, ReadError::DAMAGED);
+    EXPECT_NE(looped.result.message.find("extension chain loops"), std::string::npos) << looped.result.message;
+}
+
 // Records of the workbook stream: each case a clear error or the sound reading of the rest.
 TEST(XlsRecords, BadRecordsEndCleanlyOrAreSkipped) {
     // A record whose length runs past its stream.
