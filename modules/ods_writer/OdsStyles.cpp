@@ -235,7 +235,8 @@ void OdsStyles::WriteFontFaces(sspkg::XmlWriter& xml) const {
     for (const auto& f : fonts_) {
         xml.Start("style:font-face");
         xml.Attribute("style:name", f.second);
-        xml.Attribute("svg:font-family", f.first);
+        // A family name with spaces is quoted, as in CSS.
+        xml.Attribute("svg:font-family", f.first.find(' ') != std::string::npos ? "'" + f.first + "'" : f.first);
         xml.End();
     }
     xml.End();

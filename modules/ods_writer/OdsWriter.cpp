@@ -117,9 +117,13 @@ bool OdsWriter::Open(const std::string& path, std::string& why) {
     }
     std::string dir = DirectoryOf(path);
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (stat(dir.c_str(), &st) != 0) {
         why = "cannot write '" + path + "': directory '" + dir + "' " +
-              (errno == ENOTDIR || (errno == 0 || S_ISREG(st.st_mode)) ? "is not a directory" : "does not exist");
+              (errno == ENOTDIR ? "is not a directory" : "does not exist");
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "cannot write '" + path + "': '" + dir + "' is not a directory";
         return false;
     }
     std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
