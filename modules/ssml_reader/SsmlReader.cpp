@@ -252,15 +252,18 @@ private:
         }
         print_ = DPrintData();
         havePrint_ = havePrintArea_ = false;
+        // A protected sheet: the worksheet's attribute, or ProtectContents among its options.
+        bool protectedSheet = Flag(SsmlAttr(x_, "Protected"));
         bool ok = Children([&] {
             std::string_view n = x_.Name();
             if (n == "Table") return Table(sheet);
-            if (n == "WorksheetOptions") return Options(sheet);
+            if (n == "WorksheetOptions") return Options(sheet, protectedSheet);
             if (n == "Names") return Names(sheet);
             return x_.Skip();
         });
         if (!ok) return false;
         DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet);
+        if (protectedSheet && ws != nullptr) ws->SetProtection(DWorksheet::PROTECTED);
         if ((havePrint_ || havePrintArea_) && ws != nullptr) {
             ws->SetPrintData(&print_);
             // The sheet's copy leaves the print area out: it is set on the sheet's own record.
@@ -569,7 +572,7 @@ private:
         });
     }
 
-    bool Options(long sheet) {
+    bool Options(long sheet, bool& protectedSheet) {
         bool frozen = false, selected = false, haveSplit = false;
         long splitH = 0, splitV = 0, topRow = -1, leftCol = -1, pane = -1, zoom = -1;
         DPrintData& print = print_;
@@ -594,6 +597,11 @@ private:
                     if (LongOf(&t, code)) print.SetStdWinPaperType(code);
                     return true;
                 });
+            }
+            if (n == "ProtectContents") {
+                if (!Text(text_)) return false;
+                if (text_ == "True" || text_ == "true" || text_ == "1") protectedSheet = true;
+                return true;
             }
             if (n == "Selected") selected = true;
             if (n == "FreezePanes") frozen = true;

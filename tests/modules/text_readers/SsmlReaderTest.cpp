@@ -190,7 +190,8 @@ TEST(SsmlTest, SplitPanesAndZoom) {
     EXPECT_EQ(ws->GetDefaults()->GetRowHeight()->GetTwips(), 300);
 }
 
-// Page layout, margins in inches, header and footer codes, paper, grid lines, print area.
+// Page layout, margins in inches, header and footer codes, paper, grid lines, print area,
+// and the sheet's protection.
 TEST(SsmlTest, PageSetup) {
     std::string book = Book("<Row><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>");
     book.insert(book.find("<Table>"), "<Names><NamedRange ss:Name=\"Print_Area\" ss:RefersTo=\"=S!R1C1:R3C2\"/></Names>");
@@ -202,9 +203,11 @@ TEST(SsmlTest, PageSetup) {
                 "&amp;RPage &amp;P of &amp;N\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/>"
                 "<PageMargins x:Bottom=\"0.75\" x:Left=\"0.5\" x:Right=\"0.5\" x:Top=\"1\" "
                 "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"/></PageSetup>"
-                "<Print><PaperSizeIndex>9</PaperSizeIndex><Gridlines/></Print></WorksheetOptions>");
+                "<Print><PaperSizeIndex>9</PaperSizeIndex><Gridlines/></Print>"
+                "<ProtectContents>True</ProtectContents></WorksheetOptions>");
     Read r(ReadSsml, book);
     ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    EXPECT_EQ(r.workbook.GetWorksheetList()->GetWorksheet(0)->GetProtection(), DWorksheet::PROTECTED);
     DPrintData* print = r.workbook.GetWorksheetList()->GetWorksheet(0)->GetPrintData();
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->GetOrientation(), DPrintData::LANDSCAPE);
