@@ -91,8 +91,10 @@ protected:
     const BiffTokenWidths widths_;
     const BiffFormulaLinks* links_;
 
-private:
+    // Records why the conversion failed (the first reason wins); returns false.
     bool Fail(const std::string& why);
+
+private:
     bool PushFunction(long type, long nargs, DFormulaStream& out);
     bool PushReference(long sheetA, long sheetB, long r1, long c1, bool r1Rel, bool c1Rel, long r2, long c2,
                        bool r2Rel, bool c2Rel, bool isArea, bool relativeForm, DFormulaStream& out);

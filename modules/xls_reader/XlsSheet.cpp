@@ -187,6 +187,7 @@ private:
     DSplitInfo split_;
     DDefaults defaults_;
     bool hasDefaults_ = false;
+    bool hasStandardWidth_ = false;
     std::u16string units_;
     std::vector<char> columnSeen_;
 };
@@ -718,7 +719,8 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, size_t& end, 
             }
             case BIFF_DEFCOLWIDTH: {
                 uint16_t chars = c.U16();
-                if (c.Ok() && !hasDefaults_) {
+                // The standard width, in finer units, wins over the width in characters.
+                if (c.Ok() && !hasStandardWidth_) {
                     DTwip w(static_cast<long>(std::lround((chars * 7.0 + 5.0) * 15.0)));
                     defaults_.SetColWidth(&w);
                     hasDefaults_ = true;
@@ -731,6 +733,7 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, size_t& end, 
                     DTwip w(static_cast<long>(std::lround(width / 256.0 * 7.0 * 15.0)));
                     defaults_.SetColWidth(&w);
                     hasDefaults_ = true;
+                    hasStandardWidth_ = true;
                 }
                 break;
             }

@@ -13,6 +13,7 @@
 #include "format/DFormatRun.h"
 #include "format/DFormatRunList.h"
 #include "formula/DFormulaCell.h"
+#include "model/DDefaults.h"
 #include "model/DNote.h"
 #include "model/DRange.h"
 #include "model/DRangeList.h"
@@ -174,6 +175,13 @@ TEST_P(ProducerFileTest, NamesMergesAndWidths) {
     DWorksheet* ws = workbook().GetWorksheetList()->GetWorksheet(0);
     ASSERT_NE(ws->GetViewInfo(), nullptr);
     EXPECT_EQ(ws->GetViewInfo()->GetGrids(), DViewInfo::BOTH_GRIDS);
+    // The sheet's default column width and row height (the programs' defaults, near 0.9 in
+    // and 0.18 in).
+    ASSERT_NE(ws->GetDefaults(), nullptr);
+    ASSERT_NE(ws->GetDefaults()->GetColWidth(), nullptr);
+    EXPECT_NEAR(ws->GetDefaults()->GetColWidth()->GetTwips(), 1300, 400);
+    ASSERT_NE(ws->GetDefaults()->GetRowHeight(), nullptr);
+    EXPECT_NEAR(ws->GetDefaults()->GetRowHeight()->GetTwips(), 255, 60);
     EXPECT_EQ(read->result.activeSheet, 0);
 }
 
