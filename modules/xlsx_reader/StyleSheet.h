@@ -51,7 +51,8 @@ public:
     // The RGB of a colour, through the file's palette and theme.
     unsigned long Resolve(const ColorSpec& spec) const { return colors_.Resolve(spec); }
 
-private:
+    // The tables of a styles part that was read elsewhere (the binary workbook's records):
+    // entries added in file order, then BuildTables makes the cell formats as Read does.
     struct Fill {
         bool none = true;
         ColorSpec fg, bg;
@@ -72,6 +73,19 @@ private:
         long locked = -1;
         long rotation = 0;
     };
+    void AddNumFmt(long id, const std::string& code) { numFmts_[id] = code; }
+    void AddFont(const FontSpec& font) { fonts_.push_back(font); }
+    void AddFill(const Fill& fill) { fills_.push_back(fill); }
+    void AddBorder(const Border& border) { borders_.push_back(border); }
+    void AddXf(const Xf& xf, bool cellXf) { (cellXf ? cellXfs_ : styleXfs_).push_back(xf); }
+    void AddCellStyle(const std::string& name, long xfId) { cellStyles_.emplace_back(name, xfId); }
+    // Sets the palette from `indexed` (none: the standard one) and builds the cell formats.
+    void BuildTables(const std::vector<unsigned long>& indexed) {
+        colors_.SetIndexed(indexed);
+        Build();
+    }
+
+private:
     bool ReadFont(sspkg::XmlReader& xml);
     bool ReadFill(sspkg::XmlReader& xml);
     bool ReadBorder(sspkg::XmlReader& xml);

@@ -1,0 +1,613 @@
+// One worksheet part: row headers and cells in row order, formulas with their cached results
+// (shared and array formulas), merges, columns, the sheet view and panes, the page setup.
+#include "formula/DFormulaCell.h"
+#include "formula/DFormulaStream.h"
+#include "formula/DToken.h"
+#include "formula/TextUtf8.h"
+#include "foundation/DTwip.h"
+#include "model/DCell.h"
+#include "model/DCellLine.h"
+#include "model/DCoord.h"
+#include "model/DIntCell.h"
+#include "model/DLabelCell.h"
+#include "model/DNote.h"
+#include "model/DSSDimension.h"
+#include "model/DValueCell.h"
+#include "model/DWorkbook.h"
+#include "model/DWorksheet.h"
+#include "model/DWorksheetList.h"
+#include "reader_common/DateSerial.h"
+#include "settings/DCaption.h"
+#include "settings/DMargins.h"
+#include "settings/DPageBreakList.h"
+#include "settings/DPrintData.h"
+#include "settings/DSplitInfo.h"
+#include "settings/DViewInfo.h"
+#include "sink/CellSink.h"
+#include "xls_reader/BiffText.h"
+#include "xlsb_reader/Biff12Records.h"
+#include "xlsb_reader/XlsbBook.h"
+#include "xlsx_reader/SheetSettings.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace ssmod {
+namespace {
+
+constexpr long kRows = 1048576;
+constexpr long kColumns = 16384;
+// Page breaks kept per sheet.
+constexpr size_t kMaxBreaks = 1u << 16;
+
+uint64_t Key(long row, long col) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(col);
+}
+
+double RkValue(uint32_t rk) {
+    double v;
+    if (rk & 0x02) {
+        v = static_cast<double>(static_cast<int32_t>(rk) >> 2);
+    } else {
+        uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 0x01) ? v / 100.0 : v;
+}
+
+// A block of cells as the records give it: first and last row, first and last column.
+struct Block {
+    long r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    bool Holds(long row, long col) const { return row >= r1 && row <= r2 && col >= c1 && col <= c2; }
+};
+
+bool ReadBlock(BiffCursor& c, Block& b) {
+    uint32_t r1 = c.U32(), r2 = c.U32(), c1 = c.U32(), c2 = c.U32();
+    if (!c.Ok() || r1 > r2 || c1 > c2 || r2 >= static_cast<uint32_t>(kRows) || c2 >= static_cast<uint32_t>(kColumns)) return false;
+    b = {static_cast<long>(r1), static_cast<long>(r2), static_cast<long>(c1), static_cast<long>(c2)};
+    return true;
+}
+
+// A formula's token array and its trailing data: a 4-byte size before each.
+bool ReadFormula(BiffCursor& c, std::string_view& tokens, std::string_view& extra) {
+    uint32_t cce = c.U32();
+    if (!c.Ok() || cce > c.Remaining()) return false;
+    tokens = c.Bytes(cce);
+    uint32_t cb = c.U32();
+    if (!c.Ok()) {
+        // No trailing data.
+        extra = std::string_view();
+        return true;
+    }
+    if (cb > c.Remaining()) return false;
+    extra = c.Bytes(cb);
+    return true;
+}
+
+class SheetReader {
+public:
+    SheetReader(XlsbBook& book, long sheet, DWorksheet& ws, std::vector<XlsbNote> notes)
+        : book_(book), sheet_(sheet), ws_(ws), notes_(std::move(notes)) {}
+
+    bool Record(uint32_t type, BiffCursor& c);
+    bool Finish();
+    bool Selected() const { return selected_; }
+
+private:
+    struct Shared {
+        Block block;
+        std::unique_ptr<DFormulaStream> stream;  // null for an array formula
+    };
+    // A formula cell waiting for the shared or array formula record that follows it.
+    struct Pending {
+        bool active = false;
+        long row = 0, col = 0;
+        bool arrayAnchor = false;  // its tokens point at the formula of its own cell
+    };
+
+    bool Fail(const std::string& why) { return book_.Damaged(why); }
+    bool Place(DCell& cell, long row, long col, long style, const DFormatRunList* runs);
+    bool NotesBefore(long row, long col);
+    bool Cell(uint32_t type, BiffCursor& c);
+    bool Formula(uint32_t type, BiffCursor& c, long row, long col, long style);
+    bool SharedOrArray(uint32_t type, BiffCursor& c);
+    bool FlushPending();
+    long Style(uint32_t s) const { return s < static_cast<uint32_t>(book_.styles.Count()) ? static_cast<long>(s) : 0; }
+    double Dated(double v, long style) const { return book_.date1904 && book_.styles.IsDate(style) ? v + kDays1904To1900 : v; }
+    bool Line(bool column, long index, long twips, bool hidden, long style);
+
+    XlsbBook& book_;
+    const long sheet_;
+    DWorksheet& ws_;
+    std::vector<XlsbNote> notes_;
+    size_t nextNote_ = 0;
+    long row_ = -1;  // the row of the last row header
+    long lastRow_ = -1, lastCol_ = -1;
+    long maxRow_ = 0, maxCol_ = 0;
+    DCell blank_;
+    DValueCell number_;
+    DIntCell boolean_;
+    DLabelCell label_;
+    DString text_;
+    std::u16string units_;
+    std::unique_ptr<DFormatRunList> runs_;
+    DFormulaCell formula_;
+    Pending pending_;
+    std::map<uint64_t, Shared> shared_;  // by first cell
+    std::vector<char> columnSeen_;
+    bool selected_ = false;
+    bool inView_ = false, viewDone_ = false, hasView_ = false, hasPane_ = false;
+    DViewInfo view_;
+    DSplitInfo split_;
+    DPrintData print_;
+    bool hasPrint_ = false;
+    int breaks_ = 0;  // 1 in row breaks, 2 in column breaks
+    std::vector<long> rowBreaks_, colBreaks_;
+};
+
+bool SheetReader::NotesBefore(long row, long col) {
+    while (nextNote_ < notes_.size() && Key(notes_[nextNote_].row, notes_[nextNote_].col) < Key(row, col)) {
+        const XlsbNote& n = notes_[nextNote_];
+        if (Key(n.row, n.col) <= Key(lastRow_, lastCol_) && lastRow_ >= 0) {
+            ++nextNote_;
+            continue;
+        }
+        DCell cell;
+        if (!Place(cell, n.row, n.col, 0, nullptr)) return false;
+    }
+    return true;
+}
+
+bool SheetReader::Place(DCell& cell, long row, long col, long style, const DFormatRunList* runs) {
+    // Cells reach the sink in row order: one that goes back (or repeats a place) is left out.
+    if (row < lastRow_ || (row == lastRow_ && col <= lastCol_)) return true;
+    lastRow_ = row;
+    lastCol_ = col;
+    DCoord where;
+    where.SetSheet(sheet_);
+    where.SetColumn(col);
+    where.SetRow(row);
+    cell.SetCellLocation(&where);
+    cell.SetStyle(style);
+    bool noted = false;
+    if (nextNote_ < notes_.size() && notes_[nextNote_].row == row && notes_[nextNote_].col == col) {
+        DNote note;
+        note.SetNoteText(&notes_[nextNote_].text);
+        cell.SetNote(&note);
+        ++nextNote_;
+        noted = true;
+    }
+    if (row + 1 > maxRow_) maxRow_ = row + 1;
+    if (col + 1 > maxCol_) maxCol_ = col + 1;
+    bool ok = book_.Deliver(cell, runs);
+    if (noted) cell.RemoveNote();
+    return ok;
+}
+
+bool SheetReader::Line(bool column, long index, long twips, bool hidden, long style) {
+    DCellLine line;
+    line.SetIndex(index);
+    if (twips >= 0) {
+        DTwip size(twips);
+        line.SetSize(&size);
+    }
+    if (hidden) line.SetHidden();
+    if (style > 0) line.SetDefaultStyle(style);
+    return book_.SinkOk(book_.sink.Line(sheet_, column, line));
+}
+
+bool SheetReader::FlushPending() {
+    if (!pending_.active) return true;
+    pending_.active = false;
+    // No shared or array formula followed: the cell keeps its result, its formula unreadable.
+    formula_.GetFormula()->InvalidateStream();
+    ++book_.invalidFormulas;
+    return Place(formula_, pending_.row, pending_.col, formula_.GetStyle(), nullptr);
+}
+
+bool SheetReader::Formula(uint32_t type, BiffCursor& c, long row, long col, long style) {
+    formula_ = DFormulaCell();
+    switch (type) {
+        case BRT_FMLASTRING:
+            ReadWideString(c, units_);
+            if (c.Ok()) formula_.SetValue(BiffUnicodeString(units_));
+            break;
+        case BRT_FMLANUM: {
+            double v = c.F64();
+            formula_.SetValue(Dated(v, style));
+            break;
+        }
+        case BRT_FMLABOOL: {
+            uint8_t b = c.U8();
+            formula_.SetValueBOOLEAN();
+            formula_.SetValue(b ? 1.0 : 0.0);
+            break;
+        }
+        default: {
+            uint8_t code = c.U8();
+            if (code == 0x2A) formula_.SetValueNA();
+            else formula_.SetValueERR();
+            break;
+        }
+    }
+    c.U16();  // recalculation flags
+    std::string_view tokens, extra;
+    if (!c.Ok() || !ReadFormula(c, tokens, extra)) return Fail("a formula runs past its record");
+    formula_.SetStyle(style);
+    DFormulaStream& stream = *formula_.GetFormula();
+    long r0 = 0, c0 = 0;
+    if (book_.converter.IsExpReference(tokens, r0, c0)) {
+        // The shared or array formula whose block holds the cell and starts in that row.
+        auto it = shared_.upper_bound(Key(r0, col));
+        if (it != shared_.begin()) {
+            --it;
+            if (static_cast<long>(it->first >> 32) == r0 && it->second.block.Holds(row, col)) {
+                if (it->second.stream == nullptr) {
+                    // A cell of an array formula other than its first: its value alone.
+                    return Place(formula_, row, col, style, nullptr) ;
+                }
+                stream.Copy(it->second.stream.get());
+                bool ok = stream.IsValidStream() && stream.GetLast() != nullptr &&
+                          stream.GetLast()->GetType() != KPL_INVALID_FUNC;
+                if (!ok) {
+                    stream.InvalidateStream();
+                    ++book_.invalidFormulas;
+                }
+                return Place(formula_, row, col, style, nullptr);
+            }
+        }
+        if (r0 == row) {
+            pending_ = {true, row, col, false};
+            return true;
+        }
+        stream.InvalidateStream();
+        ++book_.invalidFormulas;
+        return Place(formula_, row, col, style, nullptr);
+    }
+    FormulaPosition pos;
+    pos.sheet = sheet_;
+    pos.row = row;
+    pos.column = col;
+    if (!book_.converter.Convert(tokens, extra, pos, false, stream)) ++book_.invalidFormulas;
+    return Place(formula_, row, col, style, nullptr);
+}
+
+bool SheetReader::SharedOrArray(uint32_t type, BiffCursor& c) {
+    Block block;
+    if (!ReadBlock(c, block)) return Fail("a shared or array formula's block is outside the sheet");
+    if (type == BRT_ARRFMLA) c.U8();
+    std::string_view tokens, extra;
+    if (!ReadFormula(c, tokens, extra)) return Fail("a shared or array formula runs past its record");
+    if (!pending_.active) return true;
+    Pending p = pending_;
+    pending_.active = false;
+    DFormulaStream& stream = *formula_.GetFormula();
+    if (block.r1 != p.row || !block.Holds(p.row, p.col)) {
+        stream.InvalidateStream();
+        ++book_.invalidFormulas;
+        return Place(formula_, p.row, p.col, formula_.GetStyle(), nullptr);
+    }
+    FormulaPosition pos;
+    pos.sheet = sheet_;
+    pos.row = p.row;
+    pos.column = p.col;
+    bool ok = book_.converter.Convert(tokens, extra, pos, type == BRT_SHRFMLA, stream);
+    if (!ok) ++book_.invalidFormulas;
+    Shared& s = shared_[Key(block.r1, block.c1)];
+    s.block = block;
+    if (type == BRT_SHRFMLA) {
+        s.stream = std::make_unique<DFormulaStream>();
+        s.stream->Copy(&stream);
+        if (!ok) s.stream->InvalidateStream();
+    } else {
+        s.stream.reset();
+    }
+    return Place(formula_, p.row, p.col, formula_.GetStyle(), nullptr);
+}
+
+bool SheetReader::Cell(uint32_t type, BiffCursor& c) {
+    uint32_t col32 = c.U32();
+    uint32_t styleRef = c.U32() & 0x00FFFFFF;
+    if (!c.Ok()) return Fail("a cell record is too short");
+    if (row_ < 0) return Fail("a cell comes before any row");
+    if (col32 >= static_cast<uint32_t>(kColumns)) return Fail("a cell's column is outside the sheet");
+    long col = static_cast<long>(col32), row = row_;
+    long style = Style(styleRef);
+    if (!NotesBefore(row, col)) return false;
+    switch (type) {
+        case BRT_CELLBLANK: {
+            bool noted = nextNote_ < notes_.size() && notes_[nextNote_].row == row && notes_[nextNote_].col == col;
+            if (style == 0 && !noted) return true;
+            return Place(blank_, row, col, style, nullptr);
+        }
+        case BRT_CELLRK:
+        case BRT_CELLREAL: {
+            double v = type == BRT_CELLRK ? RkValue(c.U32()) : c.F64();
+            if (!c.Ok()) return Fail("a number cell is too short");
+            number_.SetValue(Dated(v, style));
+            return Place(number_, row, col, style, nullptr);
+        }
+        case BRT_CELLERROR: {
+            uint8_t code = c.U8();
+            if (!c.Ok()) return Fail("an error cell is too short");
+            if (code == 0x2A) number_.SetValueNA();
+            else number_.SetValueERR();
+            bool ok = Place(number_, row, col, style, nullptr);
+            number_.SetValue(0.0);
+            return ok;
+        }
+        case BRT_CELLBOOL: {
+            uint8_t b = c.U8();
+            if (!c.Ok()) return Fail("a logical cell is too short");
+            boolean_.SetBoolean();
+            boolean_.SetValue(b ? 1 : 0);
+            return Place(boolean_, row, col, style, nullptr);
+        }
+        case BRT_CELLST: {
+            ReadWideString(c, units_);
+            if (!c.Ok()) return Fail("a string runs past its record");
+            text_ = BiffUnicodeString(units_);
+            label_.SetLabel(&text_);
+            return Place(label_, row, col, style, nullptr);
+        }
+        case BRT_CELLRSTRING: {
+            if (!ReadRichString(c, book_, units_, runs_)) return Fail("a string runs past its record");
+            text_ = BiffUnicodeString(units_);
+            label_.SetLabel(&text_);
+            return Place(label_, row, col, style, runs_.get());
+        }
+        case BRT_CELLISST: {
+            uint32_t isst = c.U32();
+            if (!c.Ok()) return Fail("a shared-string cell is too short");
+            if (isst >= book_.strings.Size()) return Fail("a cell refers to a shared string the workbook does not have");
+            text_.SetWideString(book_.strings.Text(isst), TYPE_UNICODE);
+            label_.SetLabel(&text_);
+            return Place(label_, row, col, style, book_.strings.Runs(isst));
+        }
+        default:
+            return Formula(type, c, row, col, style);
+    }
+}
+
+bool SheetReader::Record(uint32_t type, BiffCursor& c) {
+    if (pending_.active && type != BRT_SHRFMLA && type != BRT_ARRFMLA && !FlushPending()) return false;
+    switch (type) {
+        case BRT_ROWHDR: {
+            uint32_t row = c.U32();
+            uint32_t style = c.U32();
+            uint16_t height = c.U16();
+            c.U8();
+            uint8_t flags = c.U8();
+            if (!c.Ok()) return Fail("a row header is too short");
+            if (row >= static_cast<uint32_t>(kRows)) return Fail("a row outside the sheet");
+            if (static_cast<long>(row) < row_) return Fail("the rows are not in order");
+            row_ = static_cast<long>(row);
+            bool hidden = (flags & 0x10) != 0;
+            bool custom = (flags & 0x20) != 0;
+            bool styled = (flags & 0x40) != 0 && Style(style) > 0;
+            if (hidden || custom || styled)
+                return Line(false, row_, custom && height < 8192 ? static_cast<long>(height) : -1, hidden, styled ? Style(style) : 0);
+            return true;
+        }
+        case BRT_CELLBLANK: case BRT_CELLRK: case BRT_CELLERROR: case BRT_CELLBOOL: case BRT_CELLREAL:
+        case BRT_CELLST: case BRT_CELLISST: case BRT_CELLRSTRING: case BRT_FMLASTRING: case BRT_FMLANUM:
+        case BRT_FMLABOOL: case BRT_FMLAERROR:
+            return Cell(type, c);
+        case BRT_SHRFMLA:
+        case BRT_ARRFMLA:
+            return SharedOrArray(type, c);
+        case BRT_COLINFO: {
+            uint32_t first = c.U32(), last = c.U32(), width = c.U32(), style = c.U32();
+            uint16_t flags = c.U16();
+            if (!c.Ok()) return Fail("a column record is too short");
+            if (first > last || first >= static_cast<uint32_t>(kColumns)) return true;
+            if (last >= static_cast<uint32_t>(kColumns)) last = kColumns - 1;
+            if (columnSeen_.empty()) columnSeen_.assign(static_cast<size_t>(kColumns), 0);
+            for (uint32_t col = first; col <= last; ++col) {
+                // Each column is described once, by the first record that names it.
+                if (columnSeen_[col]) continue;
+                columnSeen_[col] = 1;
+                // Widths count 1/256 of the default font's digit, 7 pixels of 15 twips.
+                long twips = width <= 255 * 256 ? static_cast<long>(std::lround(width / 256.0 * 7.0 * 15.0)) : -1;
+                if (!Line(true, static_cast<long>(col), twips, (flags & 0x01) != 0, Style(style))) return false;
+            }
+            return true;
+        }
+        case BRT_MERGECELL: {
+            Block b;
+            if (!ReadBlock(c, b)) return true;  // a block outside the sheet is left out
+            DSSDimension block;
+            DCoord a, e;
+            a.SetSheet(sheet_);
+            a.SetRow(b.r1);
+            a.SetColumn(b.c1);
+            e.SetSheet(sheet_);
+            e.SetRow(b.r2);
+            e.SetColumn(b.c2);
+            block.SetStart(&a);
+            block.SetEnd(&e);
+            return book_.SinkOk(book_.sink.Merge(sheet_, block));
+        }
+        case BRT_BEGINWSVIEW: {
+            uint16_t flags = c.U16();
+            c.U32();
+            c.U32();
+            c.U32();
+            c.U8();
+            c.U8();
+            uint16_t scale = c.U16();
+            if (!c.Ok() || viewDone_) return true;
+            // The first view of the sheet.
+            inView_ = true;
+            hasView_ = true;
+            view_.SetGrids((flags & 0x04) ? DViewInfo::BOTH_GRIDS : DViewInfo::NO_GRIDS);
+            view_.SetHeadings((flags & 0x08) ? DViewInfo::BOTH_HEADINGS : DViewInfo::NO_HEADINGS);
+            if (scale >= 10 && scale <= 400) view_.SetZoom(scale);
+            selected_ = (flags & 0x40) != 0;
+            return true;
+        }
+        case 138:  // the end of a sheet view
+            if (inView_) viewDone_ = true;
+            inView_ = false;
+            return true;
+        case BRT_PANE: {
+            double x = c.F64(), y = c.F64();
+            uint32_t top = c.U32(), left = c.U32(), active = c.U32();
+            uint8_t flags = c.U8();
+            if (!c.Ok() || !inView_ || !std::isfinite(x) || !std::isfinite(y) || x < 0 || y < 0 || x > 1e7 || y > 1e7) return true;
+            static const long kPanes[4] = {DSplitInfo::BOTTOM_RIGHT, DSplitInfo::TOP_RIGHT, DSplitInfo::BOTTOM_LEFT,
+                                           DSplitInfo::TOP_LEFT};
+            if (flags & 0x01) {
+                split_.SetMode(DSplitInfo::FREEZE);
+                split_.SetNumColFromLeft(static_cast<long>(x));
+                split_.SetNumRowsFromTop(static_cast<long>(y));
+            } else {
+                split_.SetMode(DSplitInfo::SPLIT);
+                split_.SetDistFromLeft(DTwip(static_cast<long>(x)));
+                split_.SetDistFromTop(DTwip(static_cast<long>(y)));
+            }
+            DCoord tl;
+            tl.SetSheet(sheet_);
+            tl.SetColumn(left < static_cast<uint32_t>(kColumns) ? static_cast<long>(left) : 0);
+            tl.SetRow(top < static_cast<uint32_t>(kRows) ? static_cast<long>(top) : 0);
+            split_.SetBottomRightPaneCoord(&tl);
+            split_.SetActivePane(kPanes[active & 3]);
+            hasPane_ = true;
+            return true;
+        }
+        case BRT_MARGINS: {
+            double m[6];
+            for (double& v : m) v = c.F64();
+            if (!c.Ok()) return true;
+            DMargins margins;
+            DTwip* none = nullptr;
+            (void)none;
+            long (DMargins::*set[4])(const DTwip*) = {&DMargins::SetLeft, &DMargins::SetRight, &DMargins::SetTop,
+                                                     &DMargins::SetBottom};
+            for (int i = 0; i < 4; ++i) {
+                if (!std::isfinite(m[i]) || m[i] < 0 || m[i] > 100) continue;
+                DTwip t;
+                t.SetInches(m[i]);
+                (margins.*set[i])(&t);
+            }
+            print_.SetMargins(&margins);
+            hasPrint_ = true;
+            return true;
+        }
+        case BRT_PRINTOPTIONS: {
+            uint16_t flags = c.U16();
+            if (!c.Ok()) return true;
+            long centering = DPrintData::NO_CENTERING;
+            if (flags & 0x01) centering |= DPrintData::LEFT_TO_RIGHT;
+            if (flags & 0x02) centering |= DPrintData::TOP_TO_BOTTOM;
+            print_.SetCentering(centering);
+            print_.SetGrids((flags & 0x08) ? DPrintData::BOTH_GRIDS : DPrintData::NO_GRIDS);
+            hasPrint_ = true;
+            return true;
+        }
+        case BRT_PAGESETUP: {
+            uint32_t paper = c.U32(), scale = c.U32();
+            c.U32();
+            c.U32();
+            uint32_t copies = c.U32();
+            c.U32();
+            c.U32();
+            c.U32();
+            uint16_t flags = c.U16();
+            if (!c.Ok()) return true;
+            if (paper > 0 && paper < 256) print_.SetStdWinPaperType(static_cast<long>(paper));
+            if (scale >= 10 && scale <= 400) print_.SetCompression(static_cast<long>(scale));
+            if ((flags & 0x40) == 0) print_.SetOrientation((flags & 0x02) ? DPrintData::LANDSCAPE : DPrintData::PORTRAIT);
+            if (copies > 0 && copies < 32768) print_.SetNumOfCopies(static_cast<long>(copies));
+            hasPrint_ = true;
+            return true;
+        }
+        case BRT_HEADERFOOTER: {
+            c.U16();
+            std::u16string header, footer;
+            ReadNullableWideString(c, header);
+            ReadNullableWideString(c, footer);
+            if (!c.Ok()) return Fail("a header or footer runs past its record");
+            if (!header.empty()) {
+                DCaption caption;
+                xlsx::ReadHeaderFooter(Utf16ToUtf8(reinterpret_cast<const unsigned short*>(header.data()), header.size()), caption);
+                print_.SetHeader(&caption);
+                hasPrint_ = true;
+            }
+            if (!footer.empty()) {
+                DCaption caption;
+                xlsx::ReadHeaderFooter(Utf16ToUtf8(reinterpret_cast<const unsigned short*>(footer.data()), footer.size()), caption);
+                print_.SetFooter(&caption);
+                hasPrint_ = true;
+            }
+            return true;
+        }
+        case BRT_BEGINRWBRK: breaks_ = 1; return true;
+        case BRT_BEGINCOLBRK: breaks_ = 2; return true;
+        case BRT_ENDRWBRK:
+        case BRT_ENDCOLBRK: breaks_ = 0; return true;
+        case BRT_BRK: {
+            uint32_t at = c.U32();
+            if (!c.Ok() || breaks_ == 0) return true;
+            std::vector<long>& list = breaks_ == 1 ? rowBreaks_ : colBreaks_;
+            if (at < static_cast<uint32_t>(breaks_ == 1 ? kRows : kColumns) && list.size() < kMaxBreaks)
+                list.push_back(static_cast<long>(at));
+            return true;
+        }
+        default:
+            return true;  // records the model has no place for
+    }
+}
+
+bool SheetReader::Finish() {
+    if (pending_.active && !FlushPending()) return false;
+    if (!NotesBefore(kRows, 0)) return false;
+    if (!rowBreaks_.empty() || !colBreaks_.empty()) {
+        DPageBreakList rows, cols;
+        for (long b : rowBreaks_) rows.SetPageBreak(b);
+        for (long b : colBreaks_) cols.SetPageBreak(b);
+        if (!rowBreaks_.empty()) print_.SetRowPageBreakList(&rows);
+        if (!colBreaks_.empty()) print_.SetColumnPageBreakList(&cols);
+        hasPrint_ = true;
+    }
+    if (hasPane_) view_.SetSplitInfo(&split_);
+    if (hasView_ || hasPane_) ws_.SetViewInfo(&view_);
+    if (hasPrint_) {
+        // The print area comes from the workbook's names.
+        if (DPrintData* old = ws_.GetPrintData()) {
+            if (old->GetPrintArea() != nullptr) print_.SetPrintArea(old->GetPrintArea());
+        }
+        ws_.SetPrintData(&print_);
+    }
+    if (maxRow_ > ws_.GetMaxRow()) ws_.SetMaxRow(maxRow_);
+    if (maxCol_ > ws_.GetMaxCol()) ws_.SetMaxCol(maxCol_);
+    return true;
+}
+
+}  // namespace
+
+bool ReadXlsbSheet(XlsbBook& book, const std::string& part, long sheet, std::vector<XlsbNote> notes, bool& selected) {
+    DWorksheet* ws = book.workbook.GetWorksheetList()->GetWorksheet(sheet);
+    if (ws == nullptr) return true;
+    const sspkg::ZipEntry* entry = book.archive.Find(part);
+    if (entry == nullptr) return book.Damaged("the package has no part " + part);
+    std::unique_ptr<sspkg::ByteSource> source = book.archive.OpenEntry(*entry);
+    if (!source) return book.Damaged("cannot open part " + part);
+    // Inflating runs on a thread of its own, ahead of the records.
+    source = sspkg::Prefetch(std::move(source));
+    SheetReader reader(book, sheet, *ws, std::move(notes));
+    Biff12RecordReader records(*source, entry->size);
+    uint32_t type = 0;
+    std::string_view body;
+    while (records.Next(type, body)) {
+        BiffCursor c(body, nullptr);
+        if (!reader.Record(type, c)) return false;
+    }
+    if (records.Damaged()) return book.Damaged("part " + part + ": " + records.Why());
+    selected = reader.Selected();
+    return reader.Finish();
+}
+
+}  // namespace ssmod
