@@ -248,7 +248,7 @@ void Prescan::Tag(std::string_view tag) {
             names_.AddSheet(name);
     } else if (tag.compare(0, 13, kNamedPattern) == 0) {
         if ((tag.compare(0, 19, "<table:named-range ") == 0 || tag.compare(0, 24, "<table:named-expression ") == 0) &&
-            TagAttribute(tag, "table:name", name))
+            TagAttribute(tag, "table:name", name) && names_.NameCount() < kMaxNames)
             names_.Intern(name);
     }
 }
@@ -517,7 +517,7 @@ bool Document::ReadNamedExpressions(XmlReader& xml) {
     return ForChildren(xml, [&]() {
         bool range = Is(xml, NS_TABLE, "named-range");
         bool expression = Is(xml, NS_TABLE, "named-expression");
-        if ((range || expression) && namedRanges_.size() < 100000) {
+        if ((range || expression) && namedRanges_.size() < static_cast<size_t>(kMaxNames)) {
             NamedRange n;
             n.name = std::string(Attr(xml, NS_TABLE, "name"));
             n.expression = std::string(Attr(xml, NS_TABLE, range ? "cell-range-address" : "expression"));

@@ -37,6 +37,7 @@ namespace ssods {
 constexpr long kMaxRows = 1048576;
 constexpr long kMaxColumns = 16384;
 constexpr long kMaxSheets = 10000;
+constexpr long kMaxNames = 100000;
 
 // Sheet names and named ranges for formulas. A formula may name a later sheet or a name the
 // body defines at its end: the first lookup that misses runs the miss handler once (a quick
@@ -54,6 +55,7 @@ public:
     long FindName(std::string_view name) const override;
     std::string NameOf(long id) const override;
     long SheetCount() const { return static_cast<long>(sheets_.size()); }
+    long NameCount() const { return static_cast<long>(names_.size()); }
 
 private:
     std::vector<std::string> sheets_;

@@ -338,7 +338,7 @@ bool Styles::ReadStyle(XmlReader& xml, bool common, bool isDefault) {
     if (isDefault) {
         def = &defaultCell_;
         haveDefault_ = true;
-    } else if (styles_[family].size() < 262144) {
+    } else if (styles_[family].size() < 65536) {
         def = &styles_[family][std::string(name)];
         *def = StyleDef();
     }
@@ -509,7 +509,7 @@ bool Styles::ReadDataStyle(XmlReader& xml, std::string_view kind, bool common) {
     });
     if (!ok) return false;
     if (kind == "text-style" && code.find('@') == std::string::npos) code += '@';
-    if (!name.empty() && dataStyles_.size() < 262144) dataStyles_[name] = std::move(ds);
+    if (!name.empty() && dataStyles_.size() < 65536) dataStyles_[name] = std::move(ds);
     return true;
 }
 
