@@ -118,19 +118,13 @@ bool SheetPart::ReadSheetProperties(sspkg::XmlReader& xml) {
 }
 
 void SheetPart::ReadFormatProperties(const sspkg::XmlReader& xml) {
-    double height = 0, width = 0;
-    bool h = ParseDouble(Attr(xml, "defaultRowHeight"), height) && height > 0 && height < 1000;
-    bool w = ParseDouble(Attr(xml, "defaultColWidth"), width) && width > 0 && width < 1000;
-    if (!h && !w) return;
+    // The default row height; the default column width is left to the writers' own defaults,
+    // since files state it even where nobody chose it.
+    double height = 0;
+    if (!ParseDouble(Attr(xml, "defaultRowHeight"), height) || height <= 0 || height >= 1000) return;
     DDefaults defaults;
-    if (h) {
-        DTwip t(PointTwips(height));
-        defaults.SetRowHeight(&t);
-    }
-    if (w) {
-        DTwip t(WidthTwips(width));
-        defaults.SetColWidth(&t);
-    }
+    DTwip t(PointTwips(height));
+    defaults.SetRowHeight(&t);
     ws_.SetDefaults(&defaults);
 }
 

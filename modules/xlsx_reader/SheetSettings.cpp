@@ -97,7 +97,7 @@ bool ViewSettings::Read(sspkg::XmlReader& xml) {
         if (!ParseBool(x.Attribute(NS_NONE, "showGridLines"), true)) view_.SetGrids(DViewInfo::NO_GRIDS);
         if (!ParseBool(x.Attribute(NS_NONE, "showRowColHeaders"), true)) view_.SetHeadings(DViewInfo::NO_HEADINGS);
         long zoom = 0;
-        if (ParseLong(Attr(x, "zoomScale"), 10, 400, zoom)) view_.SetZoom(zoom);
+        if (ParseLong(Attr(x, "zoomScale"), 10, 400, zoom) && zoom != 100) view_.SetZoom(zoom);
         return WalkChildren(x, [&](sspkg::XmlReader& c) {
             if (Is(c, NS_MAIN, "pane")) ReadPane(c);
             return c.Skip();
@@ -118,16 +118,14 @@ bool PageSettings::Read(sspkg::XmlReader& xml) {
     std::string_view n = xml.Name();
     any_ = true;
     if (n == "printOptions") {
+        // Only what differs from the defaults is set, so a sheet without settings keeps none.
         bool h = ParseBool(xml.Attribute(NS_NONE, "horizontalCentered"), false);
         bool v = ParseBool(xml.Attribute(NS_NONE, "verticalCentered"), false);
-        print_.SetCentering(h && v ? DPrintData::BOTH_CENTERING
-                            : h    ? DPrintData::LEFT_TO_RIGHT
-                            : v    ? DPrintData::TOP_TO_BOTTOM
-                                   : DPrintData::NO_CENTERING);
-        print_.SetHeadings(ParseBool(xml.Attribute(NS_NONE, "headings"), false) ? DPrintData::BOTH_HEADINGS
-                                                                              : DPrintData::NO_HEADINGS);
-        print_.SetGrids(ParseBool(xml.Attribute(NS_NONE, "gridLines"), false) ? DPrintData::BOTH_GRIDS
-                                                                             : DPrintData::NO_GRIDS);
+        if (h || v) {
+            print_.SetCentering(h && v ? DPrintData::BOTH_CENTERING : h ? DPrintData::LEFT_TO_RIGHT : DPrintData::TOP_TO_BOTTOM);
+        }
+        if (ParseBool(xml.Attribute(NS_NONE, "headings"), false)) print_.SetHeadings(DPrintData::BOTH_HEADINGS);
+        if (ParseBool(xml.Attribute(NS_NONE, "gridLines"), false)) print_.SetGrids(DPrintData::BOTH_GRIDS);
         return xml.Skip();
     }
     if (n == "pageMargins") {
@@ -147,8 +145,8 @@ bool PageSettings::Read(sspkg::XmlReader& xml) {
         std::string_view orientation = Attr(xml, "orientation");
         if (orientation == "landscape") print_.SetOrientation(DPrintData::LANDSCAPE);
         if (orientation == "portrait") print_.SetOrientation(DPrintData::PORTRAIT);
-        if (ParseLong(Attr(xml, "scale"), 10, 400, v)) print_.SetCompression(v);
-        if (ParseLong(Attr(xml, "copies"), 1, 32767, v)) print_.SetNumOfCopies(v);
+        if (ParseLong(Attr(xml, "scale"), 10, 400, v) && v != 100) print_.SetCompression(v);
+        if (ParseLong(Attr(xml, "copies"), 2, 32767, v)) print_.SetNumOfCopies(v);
         return xml.Skip();
     }
     if (n == "headerFooter") {

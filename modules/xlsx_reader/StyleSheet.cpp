@@ -24,6 +24,13 @@ namespace ssmod {
 namespace xlsx {
 namespace {
 
+// The RGB of a font's colour; the theme's first dark colour without a tint is the automatic
+// text colour, which a format without a colour shows too.
+unsigned long FontColor(const ColorResolver& colors, const ColorSpec& spec) {
+    if (spec.kind == ColorSpec::THEME && spec.value == 1 && spec.tint == 0) return kNoColor;
+    return colors.Resolve(spec);
+}
+
 // Entries of one table the reader keeps; a file claiming more is cut there.
 constexpr size_t kMaxEntries = 1u << 20;
 
@@ -363,7 +370,7 @@ long StyleSheet::FontTextAttr(long fontIndex) {
         size.SetPoints(f.size);
         attr.SetSize(&size);
     }
-    unsigned long rgb = colors_.Resolve(f.color);
+    unsigned long rgb = FontColor(colors_, f.color);
     if (rgb != kNoColor) {
         DColor c;
         c.SetRGB(rgb, workbook_.GetColorPalette());
@@ -396,7 +403,7 @@ long StyleSheet::RunTextAttr(const FontSpec& f) {
         size.SetPoints(f.size);
         attr.SetSize(&size);
     }
-    unsigned long rgb = colors_.Resolve(f.color);
+    unsigned long rgb = FontColor(colors_, f.color);
     if (rgb != kNoColor) {
         DColor c;
         c.SetRGB(rgb, workbook_.GetColorPalette());
@@ -466,7 +473,8 @@ void StyleSheet::AddStyle(const Xf& xf, long id, const std::string& name) {
     attr.SetAlignment(xf.hAlign >= 0 ? xf.hAlign : static_cast<long>(DCellAttr::GENERAL));
     attr.SetVerticalAlignment(xf.vAlign >= 0 ? xf.vAlign : static_cast<long>(DCellAttr::BOTTOM));
     if (xf.wrap) attr.SetWrap();
-    if (xf.locked >= 0) attr.SetLock(xf.locked);
+    // Cells are locked unless their format says otherwise.
+    attr.SetLock(xf.locked >= 0 ? xf.locked : 1);
     if (xf.fill >= 0 && xf.fill < static_cast<long>(fills_.size())) {
         const Fill& fill = fills_[static_cast<size_t>(xf.fill)];
         unsigned long rgb = colors_.Resolve(fill.fg);

@@ -206,13 +206,16 @@ private:
 Recognition RecognizeXlsx(std::string_view data) {
     try {
         if (!sspkg::IsZip(data)) return Recognition::NO;
+        // A zip that is no sound package may be a damaged workbook: the extension decides, and
+        // the read then says what is wrong. A sound package without a workbook is another format.
         sspkg::ZipArchive archive;
         std::string why;
-        if (!archive.Open(data, why)) return Recognition::NO;
+        if (!archive.Open(data, why)) return Recognition::PLAUSIBLE;
+        if (archive.Find("[Content_Types].xml") == nullptr) return Recognition::NO;
         sspkg::ContentTypes types;
-        if (!types.Read(archive, why)) return Recognition::NO;
+        if (!types.Read(archive, why)) return Recognition::PLAUSIBLE;
         sspkg::Relationships root;
-        if (!root.Read(archive, "", why)) return Recognition::NO;
+        if (!root.Read(archive, "", why)) return Recognition::PLAUSIBLE;
         return xlsx::FindWorkbookPart(archive, types, root, why).empty() ? Recognition::NO : Recognition::CERTAIN;
     } catch (...) {
         return Recognition::NO;

@@ -14,7 +14,9 @@ namespace ssmod {
 class CellSink;
 
 // CERTAIN for a zip package whose content types and relationships give a SpreadsheetML
-// workbook part; NO for anything else (a binary xlsb workbook included).
+// workbook part; PLAUSIBLE for a zip whose directory, content types or relationships cannot be
+// read (a damaged workbook, chosen by its extension); NO for anything else (a zip without
+// content types, a package of another kind, a binary xlsb workbook).
 Recognition RecognizeXlsx(std::string_view data);
 // Reads a whole package. Damaged packages and parts are ReadError::DAMAGED with one line
 // saying why; never throws.

@@ -84,6 +84,11 @@ TEST(XlsxRecognition, OnlySpreadsheetMLWorkbooks) {
     // A zip that is some other package.
     std::string ods = ZipBuilder().Add("mimetype", "application/vnd.oasis.opendocument.spreadsheet", false).Build();
     EXPECT_EQ(ssmod::RecognizeXlsx(ods), ssmod::Recognition::NO);
+    // A damaged package may be a damaged workbook: its extension decides, and the read says why.
+    std::string good = Simple().Build();
+    EXPECT_EQ(ssmod::RecognizeXlsx(good.substr(0, good.size() / 2)), ssmod::Recognition::PLAUSIBLE);
+    std::string badTypes = ZipBuilder().Add("[Content_Types].xml", "<Types").Add("xl/workbook.xml", "<workbook/>").Build();
+    EXPECT_EQ(ssmod::RecognizeXlsx(badTypes), ssmod::Recognition::PLAUSIBLE);
     // The registry picks the module by content whatever the name says.
     ssmod::ReaderRegistry registry;
     ssmod::RegisterXlsxReader(registry);
