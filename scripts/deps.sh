@@ -12,7 +12,8 @@
 #                            zlib (the conversion benchmark's workbook generator), time (its
 #                            peak-memory figures), unzip (the writer's tests look into the
 #                            xlsx files they write), xmllint (they check those parts are
-#                            well-formed XML) and Dask distributed (ssconv past one machine)
+#                            well-formed XML), Dask distributed (ssconv past one machine) and
+#                            Gnumeric (its ssconvert is a peer in the ods benchmark)
 set -e
 packages="cmake g++ make pkg-config libicu-dev libgtest-dev"
 for extra in "$@"; do
@@ -20,7 +21,7 @@ for extra in "$@"; do
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     docs) packages="$packages doxygen python3 abigail-tools" ;;
-    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils python3-distributed" ;;
+    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils python3-distributed gnumeric" ;;
   esac
 done
 missing=""
