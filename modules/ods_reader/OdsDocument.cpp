@@ -772,7 +772,7 @@ bool Document::ReadRow(XmlReader& xml) {
                 repeatBudget_ -= cost;
             }
             if ((height >= 0 || hidden) && !DeliverLine(false, row_ + r, height, hidden, rowDefaultStyle_)) return false;
-            if (!EmitRow(row_ + r, n)) return false;
+            if (!EmitRow(row_ + r)) return false;
         }
     } else if (hidden || custom) {
         // Empty rows keep their descriptions, one per row up to the sheet's end.
@@ -1070,8 +1070,7 @@ bool Document::DeliverCell(CellBuf& c, long row, long col) {
     return true;
 }
 
-bool Document::EmitRow(long row, long repeat) {
-    (void)repeat;
+bool Document::EmitRow(long row) {
     for (size_t i = 0; i < used_; ++i) {
         CellBuf& c = buffer_[i];
         if (c.kind == CellBuf::FORMULA && !c.formulaValid) ++invalidFormulas_;

@@ -163,7 +163,8 @@ private:
     bool ReadParagraph(sspkg::XmlReader& xml, std::basic_string<unsigned short>& out, bool runs);
     bool ReadAnnotation(sspkg::XmlReader& xml, CellBuf& cell);
     bool ReadNamedExpressions(sspkg::XmlReader& xml);
-    bool EmitRow(long row, long repeat);
+    // Hands the buffered cells of the row over as row `row` (repeated cells once per column).
+    bool EmitRow(long row);
     bool DeliverCell(CellBuf& cell, long row, long col);
     bool DeliverLine(bool isColumn, long index, long twips, bool hidden, long style);
     bool DeliverColumns();
