@@ -764,10 +764,11 @@ bool Document::ReadRow(XmlReader& xml) {
     bool custom = def != nullptr && def->optimalHeight == 0;
     bool content = used_ > 0;
     if (content) {
+        // Each copy of the row after the first costs its cells against the repeat budget.
+        long cost = 0;
+        for (size_t i = 0; i < used_; ++i) cost += buffer_[i].repeat * Weight(buffer_[i]);
         for (long r = 0; r < n; ++r) {
             if (r > 0) {
-                long cost = 0;
-                for (size_t i = 0; i < used_; ++i) cost += buffer_[i].repeat * Weight(buffer_[i]);
                 if (cost > repeatBudget_) break;
                 repeatBudget_ -= cost;
             }
