@@ -546,11 +546,9 @@ void OdsWriter::WritePageStyles(sspkg::XmlWriter& xml, bool automatic) {
 }
 
 void OdsWriter::WriteCommonStyles(sspkg::XmlWriter& xml) {
+    // No named styles: every cell style is automatic, over the application's default (a named
+    // style would come back from a reader as one more style of the workbook).
     xml.Start("office:styles");
-    xml.Start("style:style");
-    xml.Attribute("style:name", "Default");
-    xml.Attribute("style:family", "table-cell");
-    xml.End();
     xml.End();
 }
 

@@ -254,7 +254,6 @@ void OdsStyles::WriteAutomatic(sspkg::XmlWriter& xml) const {
         xml.Start("style:style");
         xml.Attribute("style:name", c.name);
         xml.Attribute("style:family", "table-cell");
-        xml.Attribute("style:parent-style-name", "Default");
         if (!c.dataStyle.empty()) xml.Attribute("style:data-style-name", c.dataStyle);
         props("style:table-cell-properties", c.cellProps);
         props("style:paragraph-properties", c.paragraphProps);
