@@ -773,7 +773,7 @@ bool Document::ReadRow(XmlReader& xml) {
                 repeatBudget_ -= cost;
             }
             if ((height >= 0 || hidden) && !DeliverLine(false, row_ + r, height, hidden, rowDefaultStyle_)) return false;
-            if (!EmitRow(row_ + r)) return false;
+            if (!EmitRow(row_ + r, r == 0)) return false;
         }
     } else if (hidden || custom) {
         // Empty rows keep their descriptions, one per row up to the sheet's end.
@@ -1071,13 +1071,13 @@ bool Document::DeliverCell(CellBuf& c, long row, long col) {
     return true;
 }
 
-bool Document::EmitRow(long row) {
+bool Document::EmitRow(long row, bool chargeRepeats) {
     for (size_t i = 0; i < used_; ++i) {
         CellBuf& c = buffer_[i];
         if (c.kind == CellBuf::FORMULA && !c.formulaValid) ++invalidFormulas_;
         bool content = c.kind != CellBuf::EMPTY || c.hasNote;
         long n = content ? c.repeat : 1;
-        if (content && c.repeat > 1) {
+        if (content && c.repeat > 1 && chargeRepeats) {
             const long w = Weight(c);
             if ((c.repeat - 1) * w > repeatBudget_) n = 1 + repeatBudget_ / w;
             repeatBudget_ -= (n - 1) * w;

@@ -163,8 +163,10 @@ private:
     bool ReadParagraph(sspkg::XmlReader& xml, std::basic_string<unsigned short>& out, bool runs);
     bool ReadAnnotation(sspkg::XmlReader& xml, CellBuf& cell);
     bool ReadNamedExpressions(sspkg::XmlReader& xml);
-    // Hands the buffered cells of the row over as row `row` (repeated cells once per column).
-    bool EmitRow(long row);
+    // Hands the buffered cells of the row over as row `row` (repeated cells once per column),
+    // charging their repeats to the budget when `chargeRepeats` (the row's first copy; later
+    // copies are charged whole by the caller).
+    bool EmitRow(long row, bool chargeRepeats);
     bool DeliverCell(CellBuf& cell, long row, long col);
     bool DeliverLine(bool isColumn, long index, long twips, bool hidden, long style);
     bool DeliverColumns();
