@@ -666,8 +666,9 @@ int RunBatch(const BatchRequest& request) {
         int n = poll(polled.data(), polled.size(), request.progress ? 100 : 1000);
         if (n < 0 && errno != EINTR) break;
         if (signals >= 0 && (polled.back().revents & POLLIN)) {
-            interrupted = true;
-            break;
+            signalfd_siginfo info;
+            if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) interrupted = true;
+            if (interrupted) break;
         }
         for (size_t k = 0; k < whose.size(); ++k) {
             if (!(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -715,6 +716,10 @@ int RunBatch(const BatchRequest& request) {
         close(r.results);
     }
     if (signals >= 0) close(signals);
+    // Stop signals that came while the batch ended are taken here, not by the default action.
+    timespec none = {0, 0};
+    while (sigtimedwait(&watched, nullptr, &none) > 0) {
+    }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (devnull >= 0) close(devnull);
     if (report != nullptr) std::fclose(report);

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace batchtest;
 using ssmodtest::FileExists;
@@ -317,6 +322,96 @@ TEST_F(BatchTest, StandardInputAndOutputInSingleFileMode) {
     EXPECT_EQ(xlsx.status, 5);
     EXPECT_NE(xlsx.err.find("standard output"), std::string::npos) << xlsx.err;
     EXPECT_EQ(work.Entries(), std::vector<std::string>{"c.csv"});
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> Children(pid_t pid) {
+    std::vector<pid_t> out;
+    DIR* d = opendir("/proc");
+    if (d == nullptr) return out;
+    while (dirent* e = readdir(d)) {
+        pid_t p = static_cast<pid_t>(std::atol(e->d_name));
+        if (p <= 0) continue;
+        std::string stat = ReadFile("/proc/" + std::string(e->d_name) + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == pid) out.push_back(p);
+    }
+    closedir(d);
+    return out;
+}
+
+// Starts ssconv with the arguments, standard error into `err`.
+pid_t Start(const std::vector<std::string>& args, const std::string& err) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        std::vector<char*> argv = {const_cast<char*>(SSMOD_SSCONV)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(SSMOD_SSCONV, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The conversion processes of a running batch (the children of its runners), waiting up to
+// ten seconds for `count` of them.
+std::vector<pid_t> Workers(pid_t batch, size_t count) {
+    std::vector<pid_t> workers;
+    for (int i = 0; i < 200 && workers.size() < count; ++i) {
+        usleep(50000);
+        workers.clear();
+        for (pid_t runner : Children(batch)) {
+            for (pid_t w : Children(runner)) workers.push_back(w);
+        }
+    }
+    return workers;
+}
+
+// A worker that crashes (here: killed by a signal while it waits for its input) ends only its
+// file, reported with the signal; the others convert.
+TEST_F(BatchTest, ACrashEndsOnlyItsFile) {
+    const std::string fifo = work.path + "/stuck.csv", good = In() + "/csv/c100.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string report = work.path + "/r.jsonl";
+    pid_t batch = Start({"--jobs", "2", "--report", report, "--out-dir", work.path + "/out", fifo, good},
+                        work.path + "/err");
+    std::vector<pid_t> workers = Workers(batch, 1);
+    ASSERT_EQ(workers.size(), 1u);
+    kill(workers[0], SIGSEGV);
+    int status = 0;
+    ASSERT_EQ(waitpid(batch, &status, 0), batch);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << ReadFile(work.path + "/err");
+    size_t lines = 0;
+    bool parsed = false;
+    std::map<std::string, Record> rep = ReadReport(report, lines, parsed);
+    EXPECT_EQ(rep[fifo]["status"], "crash");
+    EXPECT_NE(rep[fifo]["message"].find("SIGSEGV"), std::string::npos) << rep[fifo]["message"];
+    EXPECT_EQ(rep[good]["status"], "converted");
+    EXPECT_EQ(Tree(work.path + "/out"), std::vector<std::string>{"c100.csv"});
+}
+
+// An interrupted batch stops its conversions, leaves no process and no partial output, and
+// says how many inputs it did not convert.
+TEST_F(BatchTest, InterruptStopsEveryConversion) {
+    const std::string a = work.path + "/a.csv", b = work.path + "/b.csv";
+    ASSERT_EQ(mkfifo(a.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(b.c_str(), 0600), 0);
+    pid_t batch = Start({"--jobs", "2", "--out-dir", work.path + "/out", a, b}, work.path + "/err");
+    std::vector<pid_t> workers = Workers(batch, 2);
+    ASSERT_EQ(workers.size(), 2u);
+    kill(batch, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(batch, &status, 0), batch);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
+    EXPECT_NE(ReadFile(work.path + "/err").find("interrupted, 2 not converted"), std::string::npos)
+        << ReadFile(work.path + "/err");
+    for (pid_t w : workers) EXPECT_NE(kill(w, 0), 0) << "worker " << w << " still runs";
+    EXPECT_TRUE(Tree(work.path + "/out").empty());
 }
 
 TEST_F(BatchTest, UsageErrors) {
