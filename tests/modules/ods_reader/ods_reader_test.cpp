@@ -357,6 +357,22 @@ TEST_F(OdsRead, RowRepeatWithContentStopsAtTheLastRow) {
     EXPECT_TRUE(counting.inOrder);
 }
 
+TEST_F(OdsRead, RepeatsOfLongTextsAreCutByWhatTheyCarry) {
+    // A cell of a million characters repeated across the sheet: its copies are cut long before
+    // they would make a thousand times the input.
+    Parts p;
+    p.tables = Table("S", Row(Cell("table:number-columns-repeated=\"16384\" office:value-type=\"string\"",
+                                   P(std::string(1000000, 'x'))),
+                              "table:number-rows-repeated=\"1000\""));
+    CountingSink counting;
+    data = MakeOds(p);
+    ReadResult r = ReadOds(data, ReadOptions(), workbook, counting);
+    ASSERT_EQ(r.error, ReadError::NONE) << r.message;
+    EXPECT_GT(counting.cells, 100);
+    EXPECT_LT(counting.cells, 16384);
+    EXPECT_TRUE(counting.inOrder);
+}
+
 // --- merges and covered cells ---------------------------------------------------------------
 
 TEST_F(OdsRead, MergesKeepLaterCellsInTheirColumnsAndCoveredValues) {
