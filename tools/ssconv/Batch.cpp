@@ -471,8 +471,9 @@ int RunBatch(const BatchRequest& request) {
                 } else {
                     it.exit = WEXITSTATUS(status);
                     if (parts.size() != 4) {
-                        it.status = "internal";
-                        it.message = "the worker gave no result";
+                        // Ended before its result: a sanitizer stopping it, or exit called deep down.
+                        it.status = "crash";
+                        it.message = "ended with status " + std::to_string(it.exit) + " before its result";
                     } else {
                         it.status = StatusOfExit(it.exit);
                         if (it.exit != EXIT_OK && it.message.find("out of memory") != std::string::npos)

@@ -372,7 +372,7 @@ std::vector<pid_t> Workers(pid_t batch, size_t count) {
     return workers;
 }
 
-// A worker that crashes (here: killed by a signal while it waits for its input) ends only its
+// A worker that crashes (here: aborted by a signal while it waits for its input) ends only its
 // file, reported with the signal; the others convert.
 TEST_F(BatchTest, ACrashEndsOnlyItsFile) {
     const std::string fifo = work.path + "/stuck.csv", good = In() + "/csv/c100.csv";
@@ -382,7 +382,7 @@ TEST_F(BatchTest, ACrashEndsOnlyItsFile) {
                         work.path + "/err");
     std::vector<pid_t> workers = Workers(batch, 1);
     ASSERT_EQ(workers.size(), 1u);
-    kill(workers[0], SIGSEGV);
+    kill(workers[0], SIGABRT);
     int status = 0;
     ASSERT_EQ(waitpid(batch, &status, 0), batch);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << ReadFile(work.path + "/err");
@@ -390,7 +390,7 @@ TEST_F(BatchTest, ACrashEndsOnlyItsFile) {
     bool parsed = false;
     std::map<std::string, Record> rep = ReadReport(report, lines, parsed);
     EXPECT_EQ(rep[fifo]["status"], "crash");
-    EXPECT_NE(rep[fifo]["message"].find("SIGSEGV"), std::string::npos) << rep[fifo]["message"];
+    EXPECT_NE(rep[fifo]["message"].find("SIGABRT"), std::string::npos) << rep[fifo]["message"];
     EXPECT_EQ(rep[good]["status"], "converted");
     EXPECT_EQ(Tree(work.path + "/out"), std::vector<std::string>{"c100.csv"});
 }
