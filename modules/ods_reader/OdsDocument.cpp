@@ -21,6 +21,7 @@
 #include "ods_reader/OdsValues.h"
 #include "ods_reader/OdsXml.h"
 #include "settings/DDocInfo.h"
+#include "settings/DPageBreakList.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -35,6 +36,8 @@ using sspkg::XmlReader;
 
 namespace {
 
+// Manual page breaks kept per table and direction.
+constexpr size_t kMaxBreaks = 1026;
 // Cells that repeats may add beyond the cells the file spells out; repeats past it are cut.
 constexpr long kRepeatBudget = 1L << 25;
 // Characters of one cell's text, and of one note.
@@ -582,6 +585,8 @@ bool Document::ReadTable(XmlReader& xml) {
     columnsDelivered_ = false;
     headerRowStart_ = headerRowEnd_ = -1;
     headerColStart_ = headerColEnd_ = -1;
+    rowBreaks_.clear();
+    columnBreaks_.clear();
     bool ok = ForChildren(xml, [&]() {
         if (xml.Namespace() == NS_TABLE) {
             std::string_view n = xml.Name();
@@ -605,7 +610,7 @@ bool Document::ReadTable(XmlReader& xml) {
     size_t sp = first.find(' ');
     if (sp != std::string_view::npos) first = first.substr(0, sp);
     bool area = !first.empty() && BlockOf(first, sheet_, s1, c1, r1, c2, r2);
-    if (area || headerRowStart_ >= 0 || headerColStart_ >= 0) {
+    if (area || headerRowStart_ >= 0 || headerColStart_ >= 0 || !rowBreaks_.empty() || !columnBreaks_.empty()) {
         if (worksheet_->GetPrintData() == nullptr) {
             DPrintData empty;
             worksheet_->SetPrintData(&empty);
@@ -637,6 +642,12 @@ bool Document::ReadTable(XmlReader& xml) {
             block.SetEnd(&b);
             pd->SetRowTitles(&block);
         }
+        DPageBreakList breaks;
+        for (long b : rowBreaks_) breaks.SetPageBreak(b);
+        if (!rowBreaks_.empty()) pd->SetRowPageBreakList(&breaks);
+        DPageBreakList columnBreaks;
+        for (long b : columnBreaks_) columnBreaks.SetPageBreak(b);
+        if (!columnBreaks_.empty()) pd->SetColumnPageBreakList(&columnBreaks);
         if (headerColStart_ >= 0) {
             DSSDimension block;
             DCoord a, b;
@@ -685,6 +696,8 @@ bool Document::ReadColumn(XmlReader& xml) {
         run.style = styles_.CellStyleID(Attr(xml, NS_TABLE, "default-cell-style-name"));
         const StyleDef* def = styles_.Find(Styles::COLUMN, Attr(xml, NS_TABLE, "style-name"));
         run.width = def != nullptr ? def->width : -1;
+        if (def != nullptr && def->pageBreak && columnCount_ > 0 && columnBreaks_.size() < kMaxBreaks)
+            columnBreaks_.push_back(columnCount_);
         std::string_view vis = Attr(xml, NS_TABLE, "visibility");
         run.hidden = vis == "collapse" || vis == "filter";
         columns_.push_back(run);
@@ -753,6 +766,7 @@ bool Document::ReadRow(XmlReader& xml) {
         // Past the sheet's last row: nothing more of this table is kept.
         return xml.Skip();
     }
+    if (def != nullptr && def->pageBreak && row_ > 0 && rowBreaks_.size() < kMaxBreaks) rowBreaks_.push_back(row_);
     bool ok = ForChildren(xml, [&]() {
         if (Is(xml, NS_TABLE, "table-cell")) return ReadCell(xml, false);
         if (Is(xml, NS_TABLE, "covered-table-cell")) return ReadCell(xml, true);

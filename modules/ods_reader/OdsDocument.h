@@ -203,6 +203,7 @@ private:
     bool columnsDelivered_ = false;
     long headerRowStart_ = -1, headerRowEnd_ = -1;  // repeated on every printed page
     long headerColStart_ = -1, headerColEnd_ = -1;
+    std::vector<long> rowBreaks_, columnBreaks_;  // manual page breaks before these lines
     // The row being read.
     std::vector<CellBuf> buffer_;
     size_t used_ = 0;

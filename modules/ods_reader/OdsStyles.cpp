@@ -363,9 +363,11 @@ bool Styles::ReadStyle(XmlReader& xml, bool common, bool isDefault) {
                 }
             } else if (el == "table-column-properties") {
                 if (!(v = Attr(xml, NS_STYLE, "column-width")).empty()) def->width = LengthToTwips(v);
+                def->pageBreak = Attr(xml, NS_FO, "break-before") == "page";
             } else if (el == "table-row-properties") {
                 if (!(v = Attr(xml, NS_STYLE, "row-height")).empty()) def->height = LengthToTwips(v);
                 if (!(v = Attr(xml, NS_STYLE, "use-optimal-row-height")).empty()) def->optimalHeight = v == "true";
+                def->pageBreak = Attr(xml, NS_FO, "break-before") == "page";
             } else if (el == "table-properties") {
                 if (!(v = Attr(xml, NS_TABLE, "display")).empty()) def->display = v == "false" ? 0 : 1;
                 unsigned long rgb = 0;

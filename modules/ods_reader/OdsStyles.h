@@ -60,6 +60,7 @@ struct StyleDef {
     long width = -1;          // column styles, twips
     long height = -1;         // row styles, twips
     int optimalHeight = -1;   // row styles
+    bool pageBreak = false;   // row and column styles: a manual page break before the line
     int display = -1;         // table styles: 0 hidden
     unsigned long tabColor = kNoColor;
     bool common = false;      // a named style of office:styles

@@ -27,6 +27,7 @@
 #include "settings/DCaption.h"
 #include "settings/DDocInfo.h"
 #include "settings/DMargins.h"
+#include "settings/DPageBreakList.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -893,6 +894,25 @@ TEST_F(OdsRead, HeaderRowsAndColumnsListsAndStructureProtection) {
     ASSERT_NE(print->GetColumnTitles(), nullptr);
     EXPECT_EQ(print->GetColumnTitles()->GetStart()->GetColumn(), 0);
     EXPECT_EQ(print->GetColumnTitles()->GetEnd()->GetColumn(), 1);
+}
+
+TEST_F(OdsRead, ManualPageBreaksOfRowAndColumnStyles) {
+    Parts p;
+    p.automaticStyles = "<style:style style:name=\"roB\" style:family=\"table-row\"><style:table-row-properties "
+                        "fo:break-before=\"page\"/></style:style><style:style style:name=\"coB\" "
+                        "style:family=\"table-column\"><style:table-column-properties fo:break-before=\"page\"/>"
+                        "</style:style>";
+    p.tables = Table("S", "<table:table-column table:number-columns-repeated=\"2\"/><table:table-column "
+                          "table:style-name=\"coB\"/>" +
+                              Row(Float(1)) + Row(Float(2), "table:number-rows-repeated=\"2\"") +
+                              Row(Float(3), "table:style-name=\"roB\""));
+    ASSERT_EQ(ReadParts(p).error, ReadError::NONE) << result.message;
+    DPrintData* print = workbook.GetWorksheetList()->GetWorksheet(0)->GetPrintData();
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->GetRowPageBreakList(), nullptr);
+    EXPECT_EQ(print->GetRowPageBreakList()->GetPageBreak(0), 3);
+    ASSERT_NE(print->GetColumnPageBreakList(), nullptr);
+    EXPECT_EQ(print->GetColumnPageBreakList()->GetPageBreak(0), 2);
 }
 
 // --- recognition and bad input --------------------------------------------------------------
