@@ -451,7 +451,10 @@ bool CsvWriter::Selected(long sheet) {
             if (number) {
                 yes = std::stol(want) == sheet + 1;
             } else if (DWorksheet* ws = workbook_.GetWorksheetList()->GetWorksheet(sheet)) {
-                yes = ssmod::DStringToUtf8(*ws->GetName()) == want;
+                std::string name = ssmod::DStringToUtf8(*ws->GetName());
+                // A sheet not named yet keeps its cells until the commit tells.
+                if (name.empty()) return true;
+                yes = name == want;
             }
         }
         known = yes ? 1 : 0;
@@ -726,6 +729,7 @@ bool CsvWriter::Commit(std::string& why, bool& refused) {
     // Which sheets go into which file.
     std::vector<std::pair<std::vector<long>, std::string>> files;
     if (!options_.sheet.empty()) {
+        selected_.assign(selected_.size(), -1);
         for (long i = 0; i < n && chosen_ < 0; ++i) Selected(i);
         if (chosen_ < 0) {
             refused = true;
