@@ -112,6 +112,38 @@ protected:
             std::system(("gzip -c " + Quote(plain) + " > " + Quote(in + "/" + name)).c_str());
             e[name] = {"converted", "gnumeric"};
         }
+        // The formats of readers that this build may hold: SpreadsheetML's flat ods from the
+        // test sources, SYLK written here, xls written by Gnumeric's ssconvert.
+        Outcome help = Ssconv({"--help"}, root_->path);
+        std::string readers = help.out.substr(0, help.out.find("output formats:"));
+        auto hasReader = [&](const char* name) { return readers.find("\n  " + std::string(name) + " ") != std::string::npos; };
+        if (hasReader("ods") && readers.find(".fods") != std::string::npos) {
+            mkdir((in + "/fods").c_str(), 0777);
+            std::string fods = ReadFile(std::string(SSMOD_TEST_DATA) + "/basic.fods");
+            for (int i = 0; i < 10; ++i) {
+                std::string name = "fods/basic" + std::to_string(i) + ".fods";
+                WriteFile(in + "/" + name, fods);
+                e[name] = {"converted", "ods"};
+            }
+        }
+        if (hasReader("sylk")) {
+            mkdir((in + "/sylk").c_str(), 0777);
+            for (int i = 0; i < 10; ++i) {
+                std::string name = "sylk/s" + std::to_string(i) + ".slk";
+                WriteFile(in + "/" + name, "ID;PWXL;N;E\r\nC;Y1;X1;K" + std::to_string(i) + "\r\nC;Y1;X2;K\"text " +
+                                               std::to_string(i) + "\"\r\nC;Y2;X1;K1.5\r\nE\r\n");
+                e[name] = {"converted", "sylk"};
+            }
+        }
+        if (hasReader("xls") && std::system("command -v ssconvert >/dev/null 2>&1") == 0) {
+            mkdir((in + "/xls").c_str(), 0777);
+            for (int i = 60; i < 70; ++i) {
+                std::string name = "xls/c0" + std::to_string(i) + ".xls";
+                std::string cmd = "ssconvert " + Quote(in + "/csv/c0" + std::to_string(i) + ".csv") + " " +
+                                  Quote(in + "/" + name) + " >/dev/null 2>&1";
+                if (std::system(cmd.c_str()) == 0) e[name] = {"converted", "xls"};
+            }
+        }
         // Damaged files, each named for the format it claims.
         std::string xlsx = ReadFile(in + "/xlsx/c020.xlsx");
         WriteFile(in + "/bad/empty.xlsx", "");
