@@ -16,6 +16,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace ssmod {
 namespace {
@@ -56,7 +58,76 @@ public:
         : ctx_(ctx), pos_(pos), odf_(odf), separator_(odf ? ';' : ',') {}
     bool ok = true;
 
-    void Token(DToken* t, std::string& out) {
+    // Renders the tree at `root`. Function and array tokens being written wait on an explicit
+    // stack of frames, so a tree of any depth takes constant machine stack.
+    void Token(DToken* root, std::string& out) {
+        frames_.clear();
+        Begin(root, out);
+        while (!frames_.empty()) {
+            Frame& f = frames_.back();
+            if (f.next > 0) AfterArgument(f, out);
+            if (f.next == f.count) {
+                if (f.kind == Kind::FUNCTION) out.push_back(')');
+                else if (f.kind == Kind::ARRAY) out.push_back('}');
+                frames_.pop_back();
+                continue;
+            }
+            DToken* arg = Argument(f, f.next);
+            BeforeArgument(f, arg, out);
+            ++f.next;
+            Begin(arg, out);  // may push a frame: f is not used after this
+        }
+    }
+
+private:
+    // How a token with arguments is written around them.
+    enum class Kind : uint8_t { BINARY, SIGN, PAREN, FUNCTION, ARRAY };
+
+    // A function or array token being written: the next argument to write and whether the
+    // one being written is wrapped in parentheses.
+    struct Frame {
+        DToken* token;
+        const Operator* op;  // for Kind::BINARY
+        uint32_t count;
+        uint32_t next;
+        Kind kind;
+        bool wrapped;
+    };
+
+    static DToken* Argument(const Frame& f, uint32_t i) {
+        if (f.kind == Kind::ARRAY) return static_cast<DArrayToken*>(f.token)->GetElement(i);
+        return static_cast<DFunctionToken*>(f.token)->GetArg(i);
+    }
+
+    void BeforeArgument(Frame& f, DToken* arg, std::string& out) {
+        switch (f.kind) {
+            case Kind::BINARY:
+                f.wrapped = f.next == 0 ? PrecedenceOf(arg) < f.op->precedence
+                                        : PrecedenceOf(arg) <= f.op->precedence;
+                break;
+            case Kind::SIGN: f.wrapped = PrecedenceOf(arg) < UNARY; break;
+            case Kind::PAREN: f.wrapped = true; break;
+            case Kind::FUNCTION:
+            case Kind::ARRAY:
+                f.wrapped = false;
+                if (f.next > 0) out.push_back(separator_);
+                break;
+        }
+        if (f.wrapped) out.push_back('(');
+    }
+
+    void AfterArgument(const Frame& f, std::string& out) {
+        if (f.wrapped) out.push_back(')');
+        if (f.kind == Kind::BINARY && f.next == 1) out += f.op->text;
+    }
+
+    void Push(DToken* t, Kind kind, long count, const Operator* op = nullptr) {
+        frames_.push_back(Frame{t, op, static_cast<uint32_t>(count), 0, kind, false});
+    }
+
+    // Writes a leaf token whole, or what comes before the first argument of a token with
+    // arguments and pushes its frame.
+    void Begin(DToken* t, std::string& out) {
         if (t == nullptr || t->GetType() == KPL_INVALID_FUNC) return;  // a missing argument
         long type = t->GetType();
         if (type == KPL_INT || type == KPL_FLOAT) {
@@ -72,13 +143,8 @@ public:
         } else if (t->IsLocationToken()) {
             Location(static_cast<DLocationToken*>(t), out);
         } else if (type == KPL_ARRAY) {
-            auto* a = static_cast<DArrayToken*>(t);
             out.push_back('{');
-            for (long i = 0; i < a->GetNumElements(); ++i) {
-                if (i) out.push_back(separator_);
-                Token(a->GetElement(i), out);
-            }
-            out.push_back('}');
+            Push(t, Kind::ARRAY, static_cast<DArrayToken*>(t)->GetNumElements());
         } else if (t->IsFunctionToken()) {
             Function(static_cast<DFunctionToken*>(t), out);
         } else {
@@ -86,35 +152,23 @@ public:
         }
     }
 
-private:
-    void Wrapped(DToken* t, bool wrap, std::string& out) {
-        if (wrap) out.push_back('(');
-        Token(t, out);
-        if (wrap) out.push_back(')');
-    }
-
     void Function(DFunctionToken* f, std::string& out) {
         long type = f->GetType();
         long n = f->GetNumArgs();
         if (const Operator* op = FindOperator(type)) {
             if (n != 2) { ok = false; return; }
-            DToken* l = f->GetArg(0);
-            DToken* r = f->GetArg(1);
-            Wrapped(l, PrecedenceOf(l) < op->precedence, out);
-            out += op->text;
-            Wrapped(r, PrecedenceOf(r) <= op->precedence, out);
+            Push(f, Kind::BINARY, 2, op);
             return;
         }
         if (type == KPL_UMINUS || type == KPL_UPLUS) {
             if (n != 1) { ok = false; return; }
             out.push_back(type == KPL_UMINUS ? '-' : '+');
-            DToken* a = f->GetArg(0);
-            Wrapped(a, PrecedenceOf(a) < UNARY, out);
+            Push(f, Kind::SIGN, 1);
             return;
         }
         if (type == KPL_PAREN) {
             if (n != 1) { ok = false; return; }
-            Wrapped(f->GetArg(0), true, out);
+            Push(f, Kind::PAREN, 1);
             return;
         }
         if (n == 0 && (type == KPL_TRUE_FUNC || type == KPL_FALSE_FUNC)) {
@@ -130,11 +184,7 @@ private:
         if (name == nullptr) { ok = false; out += "#NAME?"; return; }
         out += name;
         out.push_back('(');
-        for (long i = 0; i < n; ++i) {
-            if (i) out.push_back(separator_);
-            Token(f->GetArg(i), out);
-        }
-        out.push_back(')');
+        Push(f, Kind::FUNCTION, n);
     }
 
     // The absolute sheet position of one coordinate part, or -1 outside the sheet.
@@ -260,6 +310,7 @@ private:
     FormulaPosition pos_;
     bool odf_;
     char separator_;
+    std::vector<Frame> frames_;
 };
 
 bool LooksLikeCellAddress(const std::string& s) {
