@@ -129,7 +129,8 @@ public:
         return out_.Finish();
     }
     SheetDelivery& Out() { return out_; }
-    long activeSheet = -1;
+    long activeSheet = -1;     // the first worksheet marked selected
+    long workbookActive = -1;  // the workbook's ActiveSheet
 
 private:
     template <typename F>
@@ -170,7 +171,7 @@ private:
                 if (!Text(text_)) return false;
                 long sheet = -1;
                 std::string_view t = text_;
-                if (LongOf(&t, sheet) && sheet >= 0) workbookActive_ = sheet;
+                if (LongOf(&t, sheet) && sheet >= 0) workbookActive = sheet;
                 return true;
             });
         }
@@ -659,10 +660,6 @@ private:
         return true;
     }
 
-public:
-    long workbookActive_ = -1;
-
-private:
     XmlReader& x_;
     DWorkbook& workbook_;
     SheetDelivery out_;
@@ -719,7 +716,7 @@ ReadResult ReadSsml(std::string_view data, const ReadOptions& options, DWorkbook
         }
         r.cells = out.cells;
         r.invalidFormulas = out.invalidFormulas;
-        long active = walk.workbookActive_ >= 0 ? walk.workbookActive_ : walk.activeSheet;
+        long active = walk.workbookActive >= 0 ? walk.workbookActive : walk.activeSheet;
         r.activeSheet = active >= 0 && active < out.SheetCount() ? active : -1;
         return r;
     } catch (const std::bad_alloc&) {

@@ -243,6 +243,25 @@ TEST(SsmlTest, DatesOfThe1904System) {
     EXPECT_EQ(r.sink.Number("S!C1"), 1.0);
 }
 
+// A formula may name a sheet that comes later; the workbook's active sheet wins over a sheet
+// marked selected.
+TEST(SsmlTest, LaterSheetsAndTheActiveSheet) {
+    Read r(ReadSsml,
+           "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+           "<ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\"><ActiveSheet>1</ActiveSheet></ExcelWorkbook>"
+           "<Worksheet ss:Name=\"First\"><Table><Row><Cell ss:Formula=\"=Later!R1C1*2\"><Data ss:Type=\"Number\">6"
+           "</Data></Cell></Row></Table><WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\"><Selected/>"
+           "</WorksheetOptions></Worksheet>"
+           "<Worksheet ss:Name=\"Later\"><Table><Row><Cell><Data ss:Type=\"Number\">3</Data></Cell></Row></Table>"
+           "</Worksheet></Workbook>");
+    ASSERT_EQ(r.result.error, ReadError::NONE) << r.result.message;
+    WorkbookFormulaContext ctx(r.workbook);
+    EXPECT_EQ(r.sink.Rendered("First!A1", ctx), "Later!$A$1*2");
+    EXPECT_EQ(r.result.invalidFormulas, 0);
+    EXPECT_EQ(r.result.activeSheet, 1);
+}
+
 // Indexes and spans are clipped to the sheet before anything is walked.
 TEST(SsmlTest, HugeIndexesAndSpansAreClipped) {
     Read r(ReadSsml,
