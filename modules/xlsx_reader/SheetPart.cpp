@@ -50,7 +50,7 @@ SheetPart::SheetPart(ReadContext& ctx, long sheet, DWorksheet& worksheet, std::v
 
 SheetPart::~SheetPart() = default;
 
-bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName) {
+bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName, bool threaded) {
     sspkg::XmlReader xml(source);
     MapNamespaces(xml);
     ctx_.names.SetCurrentSheet(sheet_);
@@ -68,7 +68,7 @@ bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName) {
         std::string_view n = xml.Namespace() == NS_MAIN ? xml.Name() : std::string_view();
         if (n == "sheetData") {
             bool sinkFailed = false;
-            ok = ReadSheetData(xml, sinkFailed);
+            ok = ReadSheetData(xml, threaded, sinkFailed);
             if (sinkFailed || ctx_.error != ReadError::NONE) return false;
         } else if (n == "cols") {
             ok = ReadColumns(xml);
@@ -202,13 +202,13 @@ bool SheetPart::NextBlock() {
     return block_ != nullptr;
 }
 
-bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool& sinkFailed) {
+bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool threaded, bool& sinkFailed) {
     ctx_.names.SetCurrentSheet(sheet_);
     BlockQueue queue(4);
     bool consumerFailed = false, consumerThrew = false;
     std::thread consumer;
     try {
-        consumer = std::thread([&] {
+        if (threaded) consumer = std::thread([&] {
             try {
                 while (CellBlock* b = queue.PopFull()) {
                     if (!consumerFailed && !builder_.Handle(*b)) {
@@ -223,14 +223,23 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool& sinkFailed) {
                 while (CellBlock* b = queue.PopFull()) queue.Release(b);
             }
         });
-        queue_ = &queue;
-        block_ = queue.TakeFree();
     } catch (const std::system_error&) {
         // No thread to be had: the cells are built on this one.
+    }
+    if (consumer.joinable()) {
+        queue_ = &queue;
+        block_ = queue.TakeFree();
+    } else {
         queue_ = nullptr;
         block_ = &own_;
     }
-    bool ok = block_ != nullptr && Decode(xml);
+    bool ok = false, threw = false;
+    try {
+        ok = block_ != nullptr && Decode(xml);
+    } catch (...) {
+        // Out of memory: the building thread is stopped and joined before anything else.
+        threw = true;
+    }
     // A cell the part broke off inside is no cell.
     if (inCell_ && block_ != nullptr) block_->records.pop_back();
     inCell_ = false;
@@ -240,12 +249,17 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool& sinkFailed) {
         consumer.join();
         queue_ = nullptr;
         block_ = nullptr;
-        if (consumerThrew) {
+        if (consumerThrew || threw) {
             ctx_.Damaged("it needs more memory than is available");
             sinkFailed = true;
             return false;
         }
         sinkFailed = consumerFailed;
+    } else if (threw) {
+        ctx_.Damaged("it needs more memory than is available");
+        sinkFailed = true;
+        block_ = nullptr;
+        return false;
     } else {
         if (ok && !own_.records.empty()) ok = NextBlock();
         sinkFailed = ctx_.error != ReadError::NONE;

@@ -29,7 +29,8 @@ public:
     SheetPart(ReadContext& ctx, long sheet, DWorksheet& worksheet, std::vector<NoteText> notes);
     ~SheetPart();
     // Reads the part; false when it is damaged or the sink refused (the context says which).
-    bool Read(sspkg::ByteSource& source, const std::string& partName);
+    // `threaded`: the cells are built on a thread of their own (worth it for large parts).
+    bool Read(sspkg::ByteSource& source, const std::string& partName, bool threaded);
     // Whether the sheet was saved as the selected tab.
     bool Selected() const { return view_.Selected(); }
 
@@ -41,7 +42,7 @@ private:
     };
     // The sheet's cells: decoded here into records that a CellBuilder turns into cells on a
     // thread of its own.
-    bool ReadSheetData(sspkg::XmlReader& xml, bool& sinkFailed);
+    bool ReadSheetData(sspkg::XmlReader& xml, bool threaded, bool& sinkFailed);
     bool Decode(sspkg::XmlReader& xml);
     bool StartRow(const sspkg::XmlReader& xml);
     void StartCell(const sspkg::XmlReader& xml, CellRecord& r);

@@ -23,6 +23,10 @@ namespace ssmod {
 namespace xlsx {
 namespace {
 
+// The size (as the zip directory claims it: a hint, nothing is allocated from it) from which a
+// sheet part is read on several threads.
+constexpr uint64_t kThreadedPartSize = 256 * 1024;
+
 // One worksheet of the model and where it comes from.
 struct SheetSource {
     long model = -1;
@@ -169,8 +173,11 @@ private:
         }
         DWorksheet* ws = ctx_.workbook.GetWorksheetList()->GetWorksheet(sheet.model);
         SheetPart part(ctx_, sheet.model, *ws, comments.TakeSorted());
-        std::unique_ptr<sspkg::ByteSource> source = ctx_.OpenPart(sheet.part, true);
-        if (!source || !part.Read(*source, sheet.part)) return false;
+        // Large parts are inflated, tokenized and delivered on three threads; small ones on one.
+        const sspkg::ZipEntry* entry = ctx_.archive.Find(sheet.part);
+        const bool large = entry != nullptr && entry->size >= kThreadedPartSize;
+        std::unique_ptr<sspkg::ByteSource> source = ctx_.OpenPart(sheet.part, large);
+        if (!source || !part.Read(*source, sheet.part, large)) return false;
         if (activeSheet_ < 0 && part.Selected()) activeSheet_ = sheet.model;
         for (const sspkg::Relationship& r : sheet.rels.All()) {
             if (r.external || !sspkg::RelationshipIs(r.type, "drawing") || !ctx_.archive.Find(r.target)) continue;

@@ -182,6 +182,77 @@ TEST_F(XlsxReaderTest, SharedArrayAndDynamicArrayFormulas) {
     EXPECT_EQ(sink->Formula("S!E3")->GetFloatValue(), 5.0);
 }
 
+// A large sheet is read on several threads: every cell arrives, in row order, formulas in place,
+// and notes and row descriptions in between.
+TEST_F(XlsxReaderTest, LargeSheetsArriveWholeAndInOrder) {
+    std::string data;
+    const int rows = 6000;
+    for (int r = 1; r <= rows; ++r) {
+        std::string n = std::to_string(r);
+        data += "<row r=\"" + n + "\"" + (r % 1000 == 0 ? " ht=\"30\" customHeight=\"1\"" : "") + "><c r=\"A" + n + "\"><v>" + n +
+                "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" + std::to_string(r % 2) + "</v></c><c r=\"C" + n +
+                "\"><f>A" + n + "*2</f><v>" + std::to_string(2 * r) + "</v></c><c r=\"D" + n +
+                "\" t=\"inlineStr\"><is><t>x</t><r><rPr><b/></rPr><t>y</t></r></is></c></row>";
+    }
+    XlsxBuilder b = OneSheet(data);
+    b.sharedStrings = "<si><t>even</t></si><si><t>odd</t></si>";
+    b.sheets[0].related.push_back({"comments", "xl/comments1.xml",
+                                   "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><commentList>"
+                                   "<comment ref=\"E3000\"><text><t>middle</t></text></comment></commentList></comments>",
+                                   {}});
+    ASSERT_GT(b.sheets[0].body.size(), 256u * 1024u);
+    ReadOk(b);
+    EXPECT_EQ(result.cells, rows * 4 + 1);
+    ASSERT_EQ(sink->places.size(), static_cast<size_t>(rows * 4 + 1));
+    for (size_t i = 1; i < sink->places.size(); ++i) {
+        const auto& p = sink->places[i - 1];
+        const auto& q = sink->places[i];
+        ASSERT_TRUE(p.row < q.row || (p.row == q.row && p.col < q.col)) << i;
+    }
+    EXPECT_EQ(sink->Number("S!A5999"), 5999.0);
+    EXPECT_EQ(sink->Label("S!B5999"), "odd");
+    EXPECT_EQ(Rendered("S!C5999"), "A5999*2");
+    EXPECT_EQ(sink->Formula("S!C5999")->GetFloatValue(), 11998.0);
+    EXPECT_EQ(sink->Label("S!D5999"), "xy");
+    ASSERT_TRUE(sink->runsByName.count("S!D5999"));
+    ASSERT_NE(sink->Find("S!E3000"), nullptr);
+    ASSERT_NE(sink->Find("S!E3000")->GetNote(), nullptr);
+    ASSERT_NE(sink->FindLine(0, false, 5999), nullptr);
+    EXPECT_EQ(sink->FindLine(0, false, 5999)->twips, 600);
+    EXPECT_EQ(workbook->GetWorksheetList()->GetWorksheet(0)->GetMaxRow(), rows);
+}
+
+// A sink that refuses a cell stops the read, on one thread or several.
+class RefusingSink : public RecordingSink {
+public:
+    explicit RefusingSink(long after) : after_(after) {}
+    long Cell(DCell& cell, const DFormatRunList* runs) override {
+        if (static_cast<long>(places.size()) >= after_) return 0x80220401;
+        return RecordingSink::Cell(cell, runs);
+    }
+
+private:
+    long after_;
+};
+
+TEST(XlsxSinkRefusal, StopsTheRead) {
+    for (int rows : {10, 20000}) {
+        SCOPED_TRACE(rows);
+        std::string data;
+        for (int r = 1; r <= rows; ++r) data += "<row r=\"" + std::to_string(r) + "\"><c><v>1</v></c><c><v>2</v></c></row>";
+        XlsxBuilder b = XlsxReaderTest::OneSheet(data);
+        DWorkbook workbook;
+        RefusingSink sink(7);
+        ssmod::ReadOptions options;
+        options.name = "t.xlsx";
+        ssmod::ReadResult r = ssmod::ReadXlsx(b.Build(), options, workbook, sink);
+        EXPECT_EQ(r.error, ssmod::ReadError::SINK);
+        EXPECT_EQ(r.status, 0x80220401L);
+        EXPECT_EQ(r.cells, 7);
+        EXPECT_EQ(sink.places.size(), 7u);
+    }
+}
+
 // Table parts resolve structured references to the ranges they cover.
 TEST_F(XlsxReaderTest, StructuredReferencesResolveThroughTables) {
     std::string table =
