@@ -51,5 +51,7 @@ lo_runs=$(( runs < 3 ? runs : 3 ))
 best "LibreOffice to csv" "$lo_runs" soffice "-env:UserInstallation=file://$profile" --headless --norestore \
   --convert-to csv --outdir "$work/lo" "$work/bench.xlsx"
 # Memory with ten times the cells: a reader that streams needs about the same.
+# The input is mapped into memory, so its size counts in the peak.
 "$bin/modules/bench/make_bench_xlsx" "$work/bench10.xlsx" "$((rows * 10))"
+echo "input: $(du -k "$work/bench10.xlsx" | cut -f1) KiB, $((rows * 100)) cells"
 best "ssconv to csv, 10x the cells" 1 "$bin/tools/ssconv/ssconv" --quiet --reader xlsx "$work/bench10.xlsx" "$work/out10.csv"
