@@ -1,8 +1,11 @@
-// ssconv writing ods: the reading side's sources (flat ods written by hand, and the xlsx
-// LibreOffice made of them) converted by the ssconv program; LibreOffice's csv of our ods must
-// equal its csv of the input, and ssconv's dump of our ods must equal its dump of the input.
+// ssconv writing ods: the reading side's sources (flat ods written by hand, the xlsx and xls
+// LibreOffice made of them, a csv file), converted by the ssconv program in the test fixture
+// (convert_to_ods.sh, which also has LibreOffice write every csv in a few batched runs);
+// LibreOffice's csv of our ods must equal its csv of the input, and ssconv's dump of our ods
+// must equal its dump of the input.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,11 +18,10 @@
 
 #include "LibreOffice.h"
 
-#if defined(SSCONV_PATH)
+#if defined(SSCONV_PATH) && defined(SSMOD_ODS_CONVERTED)
 
 namespace {
 
-using sstest::LibreOffice;
 using sstest::TempDir;
 
 bool Exists(const std::string& path) {
@@ -44,8 +46,9 @@ std::string Normalised(std::string dump) {
     return dump;
 }
 
-// LibreOffice shows a logical value of a table without column descriptions (as the hand-written
-// sources are) as 1 or 0, and TRUE or FALSE elsewhere: both forms are compared as numbers.
+// LibreOffice shows a logical value as 1 or 0 in some documents (a table without column
+// descriptions, as the hand-written sources are; an xls file) and as TRUE or FALSE in others:
+// both forms are compared as numbers.
 std::map<std::string, std::string> Logicals(std::map<std::string, std::string> sheets) {
     for (auto& s : sheets) {
         for (const auto& w : {std::make_pair(std::string("TRUE"), std::string("1")), std::make_pair(std::string("FALSE"), std::string("0"))}) {
@@ -89,95 +92,89 @@ std::string CellLines(const std::string& dump) {
 
 const char* const kSources[] = {"basic", "writer_roundtrip", "writer_three_sheets"};
 
-TEST(SsconvToOds, LibreOfficeSeesTheSameSheetsAndTheDumpKeepsTheModel) {
-    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
-    TempDir dir;
-    for (const char* name : kSources) {
-        SCOPED_TRACE(name);
-        std::string source = std::string(TEST_DATA_DIR) + "/" + name + ".fods";
-        std::string out = dir.File(std::string(name) + ".ods");
-        ASSERT_EQ(0, Ssconv("'" + source + "' '" + out + "'"));
-        ASSERT_EQ(0, Ssconv("'" + source + "' '" + dir.File(std::string(name) + ".src.txt") + "'"));
-        ASSERT_EQ(0, Ssconv("'" + out + "' '" + dir.File(std::string(name) + ".ods.txt") + "'"));
-        std::string expected = Normalised(sstest::ReadFile(dir.File(std::string(name) + ".src.txt")));
-        ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(expected, sstest::ReadFile(dir.File(std::string(name) + ".ods.txt")));
+// LibreOffice's csv files of one document in `dir` (named <stem>-<sheet>.csv), by sheet.
+std::map<std::string, std::string> Csvs(const std::string& dir, const std::string& stem) {
+    std::map<std::string, std::string> sheets;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return sheets;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() <= stem.size() + 5 || name.compare(0, stem.size() + 1, stem + "-") != 0 ||
+            name.compare(name.size() - 4, 4, ".csv") != 0) {
+            continue;
+        }
+        std::string sheet = name.substr(stem.size() + 1, name.size() - stem.size() - 5);
+        sheets[sheet] = sstest::ReadFile(dir + "/" + name);
     }
-    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    LibreOffice office;
-    for (const char* name : kSources) {
-        SCOPED_TRACE(name);
-        std::map<std::string, std::string> source = office.SheetsAsCsv(std::string(TEST_DATA_DIR) + "/" + name + ".fods");
-        ASSERT_FALSE(source.empty());
-        EXPECT_EQ(Logicals(source), Logicals(office.SheetsAsCsv(dir.File(std::string(name) + ".ods"))));
-    }
+    closedir(d);
+    return sheets;
 }
 
-TEST(SsconvToOds, XlsxInputGivesTheSameSheets) {
-    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
-    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    TempDir dir;
-    LibreOffice office;
-    for (const char* name : kSources) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(office.Convert(std::string(TEST_DATA_DIR) + "/" + name + ".fods", "xlsx", dir.Path()));
-        std::string xlsx = dir.File(std::string(name) + ".xlsx");
-        std::string out = dir.File(std::string(name) + ".ods");
-        ASSERT_EQ(0, Ssconv("'" + xlsx + "' '" + out + "'"));
-        ASSERT_EQ(0, Ssconv("'" + xlsx + "' '" + xlsx + ".txt'"));
-        ASSERT_EQ(0, Ssconv("'" + out + "' '" + out + ".txt'"));
-        std::string cells = CellLines(sstest::ReadFile(xlsx + ".txt"));
-        ASSERT_FALSE(cells.empty());
-        EXPECT_EQ(cells, CellLines(sstest::ReadFile(out + ".txt")));
-        std::map<std::string, std::string> source = office.SheetsAsCsv(xlsx);
-        ASSERT_FALSE(source.empty());
-        EXPECT_EQ(source, office.SheetsAsCsv(out));
-    }
+// The folder the conversion fixture filled, or empty (with the reason) when it could not run.
+std::string Converted(std::string& why) {
+    std::string dir = SSMOD_ODS_CONVERTED;
+    if (!Exists(SSCONV_PATH)) why = "ssconv is not built";
+    else if (!Exists(dir + "/csv/out")) why = "LibreOffice (soffice) is not installed: nothing was converted";
+    else return dir;
+    return std::string();
 }
 
-TEST(SsconvToOds, XlsAndCsvInputsGiveTheSameSheets) {
-    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
-    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    TempDir dir;
-    LibreOffice office;
-    ASSERT_TRUE(office.Convert(std::string(TEST_DATA_DIR) + "/writer_roundtrip.fods", "xls:MS Excel 97", dir.Path()));
-    std::string csv = dir.File("plain.csv");
-    {
-        std::ofstream out(csv);
-        out << "name,amount,when\n\"Smith, J.\",12.5,2024-03-01\nline \"\"quoted\"\",-3,\n  spaced  ,1e3,x\n";
+TEST(SsconvToOds, LibreOfficeSeesTheSameSheetsInTheInputsAndInOurOds) {
+    std::string why, dir = Converted(why);
+    if (dir.empty()) GTEST_SKIP() << why;
+    for (const char* kind : {"fods", "xlsx", "xls"}) {
+        for (const char* name : kSources) {
+            SCOPED_TRACE(std::string(name) + "." + kind);
+            std::map<std::string, std::string> source = Csvs(dir + "/csv/" + kind, name);
+            ASSERT_FALSE(source.empty());
+            std::map<std::string, std::string> ours = Csvs(dir + "/csv/out", std::string(name) + "." + kind);
+            EXPECT_EQ(Logicals(source), Logicals(ours));
+        }
     }
-    for (const std::string& input : {dir.File("writer_roundtrip.xls"), csv}) {
-        SCOPED_TRACE(input);
-        std::string out = input + ".ods";
-        ASSERT_EQ(0, Ssconv("'" + input + "' '" + out + "'"));
-        std::map<std::string, std::string> source = office.SheetsAsCsv(input);
-        ASSERT_FALSE(source.empty());
-        std::map<std::string, std::string> ours = office.SheetsAsCsv(out);
-        // A csv file's one sheet is named after the file by LibreOffice, and by the reader.
-        if (source.size() == 1 && ours.size() == 1) {
-            EXPECT_EQ(source.begin()->second, ours.begin()->second);
-        } else {
-            EXPECT_EQ(source, ours);
+    // A csv file's one sheet is named after the file, by LibreOffice and by the reader.
+    std::map<std::string, std::string> source = Csvs(dir + "/csv/csv", "plain");
+    std::map<std::string, std::string> ours = Csvs(dir + "/csv/out", "plain.csv");
+    ASSERT_EQ(1u, source.size());
+    ASSERT_EQ(1u, ours.size());
+    EXPECT_EQ(source.begin()->second, ours.begin()->second);
+}
+
+TEST(SsconvToOds, TheDumpOfOurOdsKeepsTheModel) {
+    std::string why, dir = Converted(why);
+    if (dir.empty()) GTEST_SKIP() << why;
+    TempDir dumps;
+    for (const char* kind : {"fods", "xlsx"}) {
+        for (const char* name : kSources) {
+            SCOPED_TRACE(std::string(name) + "." + kind);
+            std::string input = dir + "/in/" + name + "." + kind;
+            std::string ods = dir + "/out/" + name + "." + kind + ".ods";
+            ASSERT_EQ(0, Ssconv("'" + input + "' '" + dumps.File("in.txt") + "'"));
+            ASSERT_EQ(0, Ssconv("'" + ods + "' '" + dumps.File("out.txt") + "'"));
+            std::string expected = sstest::ReadFile(dumps.File("in.txt"));
+            std::string ours = sstest::ReadFile(dumps.File("out.txt"));
+            ASSERT_FALSE(expected.empty());
+            // The whole model from our own flat sources; the cells and their styles from xlsx,
+            // whose reader numbers and names styles in its own way.
+            if (std::string(kind) == "fods") {
+                EXPECT_EQ(Normalised(expected), ours);
+            } else {
+                EXPECT_EQ(CellLines(expected), CellLines(ours));
+            }
         }
     }
 }
 
 TEST(SsconvToOds, OneSheetHoldsTheRowsAtTheLibrarysOffsets) {
-    if (!Exists(SSCONV_PATH)) GTEST_SKIP() << "ssconv is not built";
-    if (!LibreOffice::Available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    TempDir dir;
-    std::string source = std::string(TEST_DATA_DIR) + "/writer_three_sheets.fods";
-    ASSERT_EQ(0, Ssconv("--one-sheet '" + source + "' '" + dir.File("flat.ods") + "'"));
-    // ssconv's own csv of the flattened workbook is the reference.
-    ASSERT_EQ(0, Ssconv("--one-sheet '" + source + "' '" + dir.File("flat.csv") + "'"));
-    LibreOffice office;
-    std::map<std::string, std::string> sheets = office.SheetsAsCsv(dir.File("flat.ods"));
+    std::string why, dir = Converted(why);
+    if (dir.empty()) GTEST_SKIP() << why;
+    std::map<std::string, std::string> sheets = Csvs(dir + "/csv/out", "flat");
     ASSERT_EQ(1u, sheets.size());
-    // ssconv ends csv lines with CR LF, LibreOffice with LF.
+    // ssconv's own csv of the flattened workbook is the reference; it ends lines with CR LF.
     std::string expected;
-    for (char c : sstest::ReadFile(dir.File("flat.csv"))) {
+    for (char c : sstest::ReadFile(dir + "/out/flat.csv")) {
         if (c != '\r') expected += c;
     }
+    ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected, sheets.begin()->second);
 }
 
