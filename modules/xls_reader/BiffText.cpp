@@ -56,19 +56,4 @@ DString BiffStrings::Read(BiffCursor& c, bool wideCount) {
     return BiffUnicodeString(units_);
 }
 
-std::u16string BiffStrings::ReadUnits(BiffCursor& c, bool wideCount) {
-    uint32_t count = wideCount ? c.U16() : c.U8();
-    std::u16string out;
-    if (!biff8_) {
-        std::string_view b = c.Bytes(count);
-        for (char ch : b) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(ch)));
-        return out;
-    }
-    uint8_t flags = c.U8();
-    if (flags & 0x08) c.Skip(2);
-    if (flags & 0x04) c.Skip(4);
-    c.Chars16(count, (flags & 0x01) != 0, out);
-    return out;
-}
-
 }  // namespace ssmod

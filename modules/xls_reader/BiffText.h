@@ -32,9 +32,6 @@ public:
     // it; BIFF8 strings then have their option byte. Runs and extended data of a BIFF8 rich
     // string are skipped. Sets the cursor's failure flag when the string runs past the body.
     DString Read(BiffCursor& c, bool wideCount);
-    // The same string as UTF-16 units (BIFF5/7 bytes read as Latin-1): for names compared as
-    // text, such as sheet names in formulas.
-    std::u16string ReadUnits(BiffCursor& c, bool wideCount);
     // A string's characters when the count is known and, in BIFF8, the option byte follows.
     DString ReadChars(BiffCursor& c, uint32_t count);
 

@@ -24,9 +24,6 @@
 namespace ssmod {
 namespace {
 
-// Most strings a shared-string table is taken to hold before its records are read.
-constexpr uint32_t kMaxReserve = 1u << 20;
-
 // A defined name as its record gives it.
 struct NameRecord {
     DString name;
@@ -139,7 +136,6 @@ bool XlsSharedStrings::Read(BiffCursor& c, XlsStyles& styles, std::string& why) 
     // Each string takes at least three bytes: the count claimed is checked against the body.
     uint32_t possible = static_cast<uint32_t>(c.Remaining() / 3);
     entries_.reserve(unique < possible ? unique : possible);
-    (void)kMaxReserve;
     std::u16string text;
     for (uint32_t i = 0; i < unique; ++i) {
         if (c.Remaining() == 0) break;  // fewer strings than claimed: keep those read
