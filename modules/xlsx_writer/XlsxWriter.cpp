@@ -131,6 +131,8 @@ bool XlsxWriter::Open(const std::string& path) {
     if (!S_ISDIR(st.st_mode)) return OpenFail("cannot write '" + path + "': '" + dir + "' is not a directory");
     // The output appears only once complete: it is written beside the target, then renamed.
     std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    // The temporary name ("." + base + ".XXXXXX") must fit the file system's name limit too.
+    if (base.size() > 200) base.resize(200);
     std::string pattern = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -482,14 +482,18 @@ TEST(OutputPath, AnUnfinishedConversionLeavesNothing) {
 }
 
 TEST(OutputPath, AFinishedConversionLeavesOnlyTheOutput) {
-    TempDir dir;
-    WorkbookBuilder builder;
-    builder.AddSheet("S", 1, 1);
-    XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
-    ASSERT_TRUE(writer.Open(dir.File("out.xlsx")));
-    builder.Number(writer, 0, 0, 0, 1);
-    ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
-    EXPECT_EQ(std::vector<std::string>{"out.xlsx"}, dir.List());
+    // A short name, and one at the file system's name limit (the temporary name is longer).
+    for (const std::string& name : {std::string("out.xlsx"), std::string(250, 'n') + ".xlsx"}) {
+        SCOPED_TRACE(name.size());
+        TempDir dir;
+        WorkbookBuilder builder;
+        builder.AddSheet("S", 1, 1);
+        XlsxWriter writer(&builder.Book(), XlsxWriterOptions());
+        ASSERT_TRUE(writer.Open(dir.File(name))) << writer.Error();
+        builder.Number(writer, 0, 0, 0, 1);
+        ASSERT_EQ(0, writer.Finish(builder.Book())) << writer.Error();
+        EXPECT_EQ(std::vector<std::string>{name}, dir.List());
+    }
 }
 
 // The report names each fallback and rejection with its count.
