@@ -24,8 +24,9 @@ public:
     SharedStrings();
     ~SharedStrings();
     // Reads the shared-strings part; false with the reason in `why` when it is not well formed.
-    // At most `maxStrings` are kept (each string needs at least a few bytes of its part).
-    bool Read(sspkg::ByteSource& part, StyleSheet* styles, std::string& why, size_t maxStrings = 1u << 28);
+    // At most `maxStrings` are kept (cells that name a string past them are left out), which
+    // bounds the table at a few gigabytes whatever the part claims.
+    bool Read(sspkg::ByteSource& part, StyleSheet* styles, std::string& why, size_t maxStrings = 1u << 25);
     size_t Count() const { return strings_.size(); }
     // String `i` (< Count()).
     const DString& String(size_t i) const { return strings_[i]; }
