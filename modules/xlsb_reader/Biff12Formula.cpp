@@ -37,11 +37,12 @@ BiffTokenWidths Biff12TokenConverter::Widths() {
 Biff12TokenConverter::Biff12TokenConverter(const BiffFormulaLinks* links) : BiffTokenConverter(Widths(), links) {}
 
 bool Biff12TokenConverter::IsExpReference(std::string_view tokens, long& row, long& col) const {
-    if (tokens.size() != 5 || static_cast<uint8_t>(tokens[0]) != 0x01) return false;
+    // The row, and in some writers' files the column as well.
+    if ((tokens.size() != 5 && tokens.size() != 7) || static_cast<uint8_t>(tokens[0]) != 0x01) return false;
     BiffCursor c(tokens.substr(1), nullptr);
     row = static_cast<long>(c.U32());
-    col = -1;
-    return c.Ok() && row < widths_.rowLimit;
+    col = tokens.size() == 7 ? static_cast<long>(c.U16()) : -1;
+    return c.Ok() && row < widths_.rowLimit && col < widths_.colLimit;
 }
 
 bool Biff12TokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {

@@ -14,8 +14,9 @@ public:
     explicit Biff12TokenConverter(const BiffFormulaLinks* links);
     // The token widths of BIFF12.
     static BiffTokenWidths Widths();
-    // A pointer at a shared or array formula gives the row of its first cell only: `col` is
-    // set to -1 (the formula is the one whose block holds the cell and starts in that row).
+    // A pointer at a shared or array formula gives the row of its first cell, and its column
+    // or -1 when only the row is given (the formula is then the one whose block holds the cell
+    // and starts in that row).
     bool IsExpReference(std::string_view tokens, long& row, long& col) const override;
 
 protected:

@@ -466,12 +466,55 @@ private:
                 }
                 continue;
             }
+            if (name == "_xlnm.Print_Titles") {
+                PrintTitles(n);
+                continue;
+            }
             if (name.compare(0, 6, "_xlnm.") == 0) continue;
             DRange range;
             range.SetName(BiffUnicodeString(n.name));
             range.SetID(book_.links.nameIDs[i]);
             if (isBlock) range.SetDimension(&block);
             ranges->AddRange(&range);
+        }
+    }
+
+    // Print titles: whole rows and whole columns, each a 3-D block, one or two of them.
+    void PrintTitles(const NameRecord& n) {
+        BiffCursor c(n.tokens, nullptr);
+        DWorksheetList* list = book_.workbook.GetWorksheetList();
+        while (c.Remaining() > 0 && c.Ok()) {
+            uint8_t raw = c.U8();
+            uint8_t ptg = raw >= 0x20 && raw < 0x80 ? static_cast<uint8_t>((raw & 0x1F) | 0x20) : raw;
+            if (ptg == 0x29) {
+                c.Skip(2);  // the size of the union that follows
+                continue;
+            }
+            if (ptg == 0x10 || ptg == 0x15) continue;  // the union, parentheses
+            if (ptg != 0x3B) break;
+            uint16_t ixti = c.U16();
+            uint32_t r1 = c.U32(), r2 = c.U32();
+            uint32_t c1 = c.U16() & 0x3FFF, c2 = c.U16() & 0x3FFF;
+            if (!c.Ok() || ixti >= book_.links.externSheets.size()) break;
+            long sheet = book_.links.externSheets[ixti].first;
+            DWorksheet* ws = sheet >= 0 ? list->GetWorksheet(sheet) : nullptr;
+            if (ws == nullptr || r1 > r2 || c1 > c2 || r2 >= 1048576) continue;
+            if (ws->GetPrintData() == nullptr) {
+                DPrintData fresh;
+                ws->SetPrintData(&fresh);
+            }
+            DSSDimension block;
+            DCoord a, b;
+            a.SetSheet(sheet);
+            a.SetRow(static_cast<long>(r1));
+            a.SetColumn(static_cast<long>(c1));
+            b.SetSheet(sheet);
+            b.SetRow(static_cast<long>(r2));
+            b.SetColumn(static_cast<long>(c2));
+            block.SetStart(&a);
+            block.SetEnd(&b);
+            if (c1 == 0 && c2 == 16383) ws->GetPrintData()->SetRowTitles(&block);
+            else if (r1 == 0 && r2 == 1048575) ws->GetPrintData()->SetColumnTitles(&block);
         }
     }
 

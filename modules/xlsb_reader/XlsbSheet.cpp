@@ -575,9 +575,11 @@ bool SheetReader::Finish() {
     if (hasPane_) view_.SetSplitInfo(&split_);
     if (hasView_ || hasPane_) ws_.SetViewInfo(&view_);
     if (hasPrint_) {
-        // The print area comes from the workbook's names.
+        // The print area and titles come from the workbook's names.
         if (DPrintData* old = ws_.GetPrintData()) {
             if (old->GetPrintArea() != nullptr) print_.SetPrintArea(old->GetPrintArea());
+            if (old->GetRowTitles() != nullptr) print_.SetRowTitles(old->GetRowTitles());
+            if (old->GetColumnTitles() != nullptr) print_.SetColumnTitles(old->GetColumnTitles());
         }
         ws_.SetPrintData(&print_);
     }

@@ -312,7 +312,8 @@ TEST_F(XlsbTest, SharedAndArrayFormulas) {
                        Record(CELLRK, Body().Cell(0, 0).U32(5u << 2 | 2)) +
                        Record(FMLANUM, Body().Cell(1, 0).F64(10).U16(0).Formula(exp0.s)) +
                        Record(FMLANUM, Body().Cell(2, 0).F64(15).U16(0).Formula(exp0.s)) + Row(2) +
-                       Record(FMLANUM, Body().Cell(1, 0).F64(0).U16(0).Formula(exp0.s)) +
+                       // A pointer that gives the column as well.
+                       Record(FMLANUM, Body().Cell(1, 0).F64(0).U16(0).Formula(Body().U8(0x01).U32(0).U16(1).s)) +
                        // A pointer at a formula that is nowhere: the cell keeps its value.
                        Record(FMLANUM, Body().Cell(3, 0).F64(9).U16(0).Formula(Body().U8(0x01).U32(1).s));
     ReadOk(OneSheet(data));
@@ -353,7 +354,11 @@ TEST_F(XlsbTest, MergesColumnsRowsPanesPageSetupAndNames) {
     local.U32(0).U8(0).U32(1).Str("Here").Formula(Body().U8(0x3A).U16(1).U32(0).U16(0).s);
     Body xti;
     xti.U32(2).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1);
-    p.bookRecords = Record(SUPSELF) + Record(EXTERNSHEET, xti) + Record(NAME, area) + Record(NAME, local) +
+    // Rows 1-2 and column A repeated on every page: two whole-line blocks joined.
+    Body titles;
+    titles.U32(0x20).U8(0).U32(0).Str("_xlnm.Print_Titles")
+        .Formula(Body().U8(0x3B).U16(0).U32(0).U32(1048575).U16(0).U16(0).U8(0x3B).U16(0).U32(0).U32(1).U16(0).U16(16383).U8(0x10).s);
+    p.bookRecords = Record(SUPSELF) + Record(EXTERNSHEET, xti) + Record(NAME, area) + Record(NAME, local) + Record(NAME, titles) +
                     Record(BOOKVIEW, Body().U32(0).U32(0).U32(0).U32(0).U32(600).U32(0).U32(1).U8(0));
     ReadOk(p);
     ASSERT_EQ(sink->merges.size(), 1u);  // the block past the last column is left out
@@ -387,6 +392,10 @@ TEST_F(XlsbTest, MergesColumnsRowsPanesPageSetupAndNames) {
     ASSERT_NE(print->GetRowPageBreakList(), nullptr);
     ASSERT_NE(print->GetPrintArea(), nullptr);
     EXPECT_EQ(print->GetPrintArea()->GetEnd()->GetRow(), 3);
+    ASSERT_NE(print->GetRowTitles(), nullptr);
+    EXPECT_EQ(print->GetRowTitles()->GetEnd()->GetRow(), 1);
+    ASSERT_NE(print->GetColumnTitles(), nullptr);
+    EXPECT_EQ(print->GetColumnTitles()->GetEnd()->GetColumn(), 0);
     EXPECT_EQ(result.activeSheet, 1);
     DRange* here = workbook->GetRangeList()->GetRange(ssmod::Utf8ToDString("Here"));
     ASSERT_NE(here, nullptr);
