@@ -162,9 +162,13 @@ bool CellBuilder::Deliver(DCell& cell, long row, long col, const DFormatRunList*
     }
     if (row + 1 > maxRow_) maxRow_ = row + 1;
     if (col + 1 > maxCol_) maxCol_ = col + 1;
-    bool ok = ctx_.Deliver(cell, runs);
+    bool ok = ctx_.SinkOk(ctx_.sink.Cell(cell, runs));
     if (noted) cell.RemoveNote();
-    return ok;
+    if (!ok) return false;
+    ++cells_;
+    const ReadOptions& o = ctx_.options;
+    if (o.progress != nullptr && ((before_ + cells_) & 0xFFFF) == 0) o.progress(before_ + cells_, o.progressData);
+    return true;
 }
 
 bool CellBuilder::Label(const unsigned short* text, long row, long col, long style, const DFormatRunList* runs) {

@@ -122,6 +122,15 @@ public:
     bool Handle(CellBlock& block);
     // Hands over the notes after the last cell and records the sheet's extent.
     bool Finish();
+    // The cells handed over since the last call (counted here, not in the shared context, so
+    // that the two threads of a sheet write no memory they share per cell); `before` is the
+    // count of the cells of the read before them, for the progress callback.
+    long TakeCount(long before) {
+        long n = cells_;
+        cells_ = 0;
+        before_ = before + n;
+        return n;
+    }
 
 private:
     bool Row(const CellRecord& r);
@@ -146,6 +155,7 @@ private:
     std::unique_ptr<DFormatRunList> runs_;
     long maxRow_ = 0, maxCol_ = 0;
     long lastRow_ = -1, lastCol_ = -1;  // the place of the last cell delivered
+    long cells_ = 0, before_ = 0;
 };
 
 }  // namespace xlsx

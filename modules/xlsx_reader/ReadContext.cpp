@@ -1,4 +1,4 @@
-// Delivery of cells and opening of parts.
+// Sink statuses and opening of parts.
 #include "xlsx_reader/ReadContext.h"
 
 #include "SSStatus.h"
@@ -16,13 +16,6 @@ bool ReadContext::SinkOk(long st) {
         message = "the output refused the data of '" + options.name + "'";
     }
     return false;
-}
-
-bool ReadContext::Deliver(DCell& cell, const DFormatRunList* runs) {
-    if (!SinkOk(sink.Cell(cell, runs))) return false;
-    ++cells;
-    if (options.progress != nullptr && (cells & 0xFFFF) == 0) options.progress(cells, options.progressData);
-    return true;
 }
 
 std::unique_ptr<sspkg::ByteSource> ReadContext::OpenPart(const std::string& part, bool prefetch) {

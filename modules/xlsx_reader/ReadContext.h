@@ -64,8 +64,6 @@ struct ReadContext {
         }
         return false;
     }
-    // Hands a cell to the sink; false (with the error recorded) when the sink refuses it.
-    bool Deliver(DCell& cell, const DFormatRunList* runs);
     // A sink status: false (recorded) when it is an error.
     bool SinkOk(long st);
     // Opens a part for reading, inflated on a thread of its own when `prefetch`; null (damage

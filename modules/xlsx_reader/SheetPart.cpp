@@ -97,7 +97,9 @@ bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName, boo
     }
     if (!root) return ctx_.Damaged("sheet part " + partName + " is empty");
     // Notes of cells after the last one.
-    if (!builder_.Finish()) return false;
+    bool finished = builder_.Finish();
+    ctx_.cells += builder_.TakeCount(ctx_.cells);
+    if (!finished) return false;
     view_.Apply(ws_);
     page_.Apply(ws_, sheet_ < static_cast<long>(ctx_.printNames.size()) ? &ctx_.printNames[static_cast<size_t>(sheet_)] : nullptr);
     return true;
@@ -204,6 +206,7 @@ bool SheetPart::NextBlock() {
 
 bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool threaded, bool& sinkFailed) {
     ctx_.names.SetCurrentSheet(sheet_);
+    ctx_.cells += builder_.TakeCount(ctx_.cells);
     BlockQueue queue(4);
     bool consumerFailed = false, consumerThrew = false;
     std::thread consumer;
@@ -247,6 +250,7 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool threaded, bool& sinkFa
         if (block_ != nullptr) queue.PushFull(block_);
         queue.Finish();
         consumer.join();
+        ctx_.cells += builder_.TakeCount(ctx_.cells);
         queue_ = nullptr;
         block_ = nullptr;
         if (consumerThrew || threw) {
@@ -256,12 +260,14 @@ bool SheetPart::ReadSheetData(sspkg::XmlReader& xml, bool threaded, bool& sinkFa
         }
         sinkFailed = consumerFailed;
     } else if (threw) {
+        ctx_.cells += builder_.TakeCount(ctx_.cells);
         ctx_.Damaged("it needs more memory than is available");
         sinkFailed = true;
         block_ = nullptr;
         return false;
     } else {
         if (ok && !own_.records.empty()) ok = NextBlock();
+        ctx_.cells += builder_.TakeCount(ctx_.cells);
         sinkFailed = ctx_.error != ReadError::NONE;
         block_ = nullptr;
     }
