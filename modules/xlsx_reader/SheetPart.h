@@ -61,8 +61,9 @@ private:
     ViewSettings view_;
     PageSettings page_;
     RichTextReader rich_;
-    CellBuilder builder_;
-    FormulaBuilder formulas_;
+    // The building thread's state and this thread's own, on cache lines of their own.
+    alignas(64) CellBuilder builder_;
+    alignas(64) FormulaBuilder formulas_;
     BlockQueue* queue_ = nullptr;  // null: records are handled on this thread
     CellBlock* block_ = nullptr;
     CellBlock own_;                // the block of the single-threaded way
