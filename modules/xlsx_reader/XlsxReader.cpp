@@ -60,7 +60,10 @@ private:
     // Reads a part through `read(source, why)`; a part that is not well formed is damage.
     template <typename Body>
     bool Part(const std::string& name, Body read) {
-        std::unique_ptr<sspkg::ByteSource> source = ctx_.OpenPart(name);
+        // A large part is inflated on a thread of its own while it is read.
+        const sspkg::ZipEntry* entry = ctx_.archive.Find(name);
+        std::unique_ptr<sspkg::ByteSource> source =
+            ctx_.OpenPart(name, entry != nullptr && entry->size >= kThreadedPartSize);
         if (!source) return false;
         std::string why;
         if (!read(*source, why)) return Fail("part " + name + ": " + why);
