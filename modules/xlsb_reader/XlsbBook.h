@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class DCell;
@@ -85,6 +86,10 @@ struct XlsbBook {
 // Reads a RichStr (flags, text, formatting runs, phonetic text and runs) at the cursor: the
 // text into `text`, the runs into `runs` (null when plain). False when it runs past the record.
 bool ReadRichString(BiffCursor& c, XlsbBook& book, std::u16string& text, std::unique_ptr<DFormatRunList>& runs);
+// The same in two steps, for a thread that must not touch the workbook: the text and each
+// run's first character and font, then the runs made into text attributes (null when none).
+bool ReadRichStringParts(BiffCursor& c, std::u16string& text, std::vector<std::pair<long, long>>& starts);
+std::unique_ptr<DFormatRunList> MakeRuns(XlsbBook& book, const std::pair<long, long>* starts, size_t n, long length);
 
 // Reads worksheet part `part` as model sheet `sheet`, with its notes (in row order). False
 // with the failure recorded in `book`; `selected` tells whether its view was the selected one.

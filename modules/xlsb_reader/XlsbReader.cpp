@@ -632,29 +632,19 @@ long XlsbBook::RunAttr(long font) {
     return attr;
 }
 
-bool ReadRichString(BiffCursor& c, XlsbBook& book, std::u16string& text, std::unique_ptr<DFormatRunList>& runs) {
-    runs.reset();
+bool ReadRichStringParts(BiffCursor& c, std::u16string& text, std::vector<std::pair<long, long>>& starts) {
+    starts.clear();
     uint8_t flags = c.U8();
     ReadWideString(c, text);
     if (!c.Ok()) return false;
     if (flags & 0x01) {
         uint32_t n = c.U32();
         if (!c.Ok() || n > c.Remaining() / 4) return false;
-        long length = static_cast<long>(text.size());
-        std::vector<std::pair<long, long>> starts;
         starts.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             long start = c.U16();
             long font = c.U16();
             starts.emplace_back(start, font);
-        }
-        for (size_t i = 0; i < starts.size(); ++i) {
-            long end = i + 1 < starts.size() ? starts[i + 1].first - 1 : length - 1;
-            long attr = book.RunAttr(starts[i].second);
-            if (starts[i].first >= 0 && end >= starts[i].first && end < length && attr >= 0) {
-                if (!runs) runs = std::make_unique<DFormatRunList>();
-                runs->SetValue(starts[i].first, end, attr);
-            }
         }
     }
     if (flags & 0x02) {
@@ -666,6 +656,26 @@ bool ReadRichString(BiffCursor& c, XlsbBook& book, std::u16string& text, std::un
         c.Skip(static_cast<size_t>(n) * 12);
     }
     return c.Ok();
+}
+
+std::unique_ptr<DFormatRunList> MakeRuns(XlsbBook& book, const std::pair<long, long>* starts, size_t n, long length) {
+    std::unique_ptr<DFormatRunList> runs;
+    for (size_t i = 0; i < n; ++i) {
+        long end = i + 1 < n ? starts[i + 1].first - 1 : length - 1;
+        long attr = book.RunAttr(starts[i].second);
+        if (starts[i].first >= 0 && end >= starts[i].first && end < length && attr >= 0) {
+            if (!runs) runs = std::make_unique<DFormatRunList>();
+            runs->SetValue(starts[i].first, end, attr);
+        }
+    }
+    return runs;
+}
+
+bool ReadRichString(BiffCursor& c, XlsbBook& book, std::u16string& text, std::unique_ptr<DFormatRunList>& runs) {
+    std::vector<std::pair<long, long>> starts;
+    if (!ReadRichStringParts(c, text, starts)) return false;
+    runs = MakeRuns(book, starts.data(), starts.size(), static_cast<long>(text.size()));
+    return true;
 }
 
 Recognition RecognizeXlsb(std::string_view data) {

@@ -1,5 +1,9 @@
 // One worksheet part: row headers and cells in row order, formulas with their cached results
 // (shared and array formulas), merges, columns, the sheet view and panes, the page setup.
+// The records are decoded on the reading thread into blocks of cell events; a second thread
+// turns them into the model's cells (notes attached) and hands them to the sink, so that
+// decoding and writing overlap. Blocks are reused, so memory stays bounded.
+#include "SSStatus.h"
 #include "formula/DFormulaCell.h"
 #include "formula/DFormulaStream.h"
 #include "formula/DToken.h"
@@ -30,9 +34,13 @@
 #include "xlsx_reader/SheetSettings.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace ssmod {
 namespace {
@@ -86,71 +94,140 @@ bool ReadFormula(BiffCursor& c, std::string_view& tokens, std::string_view& extr
     return true;
 }
 
-class SheetReader {
-public:
-    SheetReader(XlsbBook& book, long sheet, DWorksheet& ws, std::vector<XlsbNote> notes)
-        : book_(book), sheet_(sheet), ws_(ws), notes_(std::move(notes)) {}
+// One decoded cell, line or merged block; texts and runs live in its block.
+struct Event {
+    enum Kind : uint8_t { BLANK, NUMBER, NA, ERR, BOOL, TEXT, SHARED, FORMULA, ROW_LINE, COLUMN_LINE, MERGE };
+    uint8_t kind = BLANK;
+    bool hidden = false;
+    int32_t row = 0, col = 0, style = 0;
+    int32_t row2 = 0, col2 = 0;          // merges: the last row and column
+    double number = 0;                  // numbers, logical values; lines: twips (-1 for none)
+    uint32_t textOff = 0, textLen = 0;  // TEXT: units in the block
+    uint32_t runsOff = 0, runsLen = 0;  // TEXT: run starts in the block
+    uint32_t index = 0;                 // SHARED: the string; FORMULA: the cell in the block
+};
 
-    bool Record(uint32_t type, BiffCursor& c);
-    bool Finish();
-    bool Selected() const { return selected_; }
+struct EventBlock {
+    std::vector<Event> events;
+    std::u16string units;
+    std::vector<std::pair<long, long>> runs;
+    std::vector<std::unique_ptr<DFormulaCell>> formulas;
+    size_t formulasUsed = 0;
+    DFormulaCell& NewFormula(uint32_t& index) {
+        if (formulasUsed == formulas.size()) formulas.push_back(std::make_unique<DFormulaCell>());
+        index = static_cast<uint32_t>(formulasUsed);
+        DFormulaCell& cell = *formulas[formulasUsed++];
+        cell = DFormulaCell();
+        return cell;
+    }
+    void Clear() {
+        events.clear();
+        units.clear();
+        runs.clear();
+        formulasUsed = 0;
+    }
+    bool Full() const { return events.size() >= 8192 || units.size() >= (1u << 19) || formulasUsed >= 4096; }
+};
+
+// Blocks between the reading thread and the building thread, in order.
+class EventQueue {
+public:
+    explicit EventQueue(size_t blocks) {
+        for (size_t i = 0; i < blocks; ++i) {
+            all_.push_back(std::make_unique<EventBlock>());
+            free_.push_back(all_.back().get());
+        }
+    }
+    // A free block for the reader; null once the builder stopped.
+    EventBlock* TakeFree() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+        if (stopped_) return nullptr;
+        EventBlock* b = free_.front();
+        free_.pop_front();
+        return b;
+    }
+    void PushFull(EventBlock* b) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        full_.push_back(b);
+        changed_.notify_all();
+    }
+    // The next full block; null when the reader is done and every block was taken.
+    EventBlock* PopFull() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return done_ || !full_.empty(); });
+        if (full_.empty()) return nullptr;
+        EventBlock* b = full_.front();
+        full_.pop_front();
+        return b;
+    }
+    void Release(EventBlock* b) {
+        b->Clear();
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(b);
+        changed_.notify_all();
+    }
+    void Finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        changed_.notify_all();
+    }
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
 
 private:
-    struct Shared {
-        Block block;
-        std::unique_ptr<DFormulaStream> stream;  // null for an array formula
-    };
-    // A formula cell waiting for the shared or array formula record that follows it.
-    struct Pending {
-        bool active = false;
-        long row = 0, col = 0;
-        bool arrayAnchor = false;  // its tokens point at the formula of its own cell
-    };
+    std::vector<std::unique_ptr<EventBlock>> all_;
+    std::deque<EventBlock*> free_, full_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false, stopped_ = false;
+};
 
-    bool Fail(const std::string& why) { return book_.Damaged(why); }
+// The building thread's half: events to cells, lines and merges, in order, notes attached.
+class SheetBuilder {
+public:
+    SheetBuilder(XlsbBook& book, long sheet, std::vector<XlsbNote> notes)
+        : book_(book), sheet_(sheet), notes_(std::move(notes)) {}
+    // Handles one block; false when the sink refused (its status in Status()).
+    bool Handle(EventBlock& block);
+    // Hands over the notes after the last cell.
+    bool Finish() { return NotesBefore(kRows, 0); }
+    long Status() const { return status_; }
+    long MaxRow() const { return maxRow_; }
+    long MaxCol() const { return maxCol_; }
+
+private:
+    bool Ok(long st) {
+        if (!SSIsError(st)) return true;
+        status_ = st;
+        return false;
+    }
     bool Place(DCell& cell, long row, long col, long style, const DFormatRunList* runs);
     bool NotesBefore(long row, long col);
-    bool Cell(uint32_t type, BiffCursor& c);
-    bool Formula(uint32_t type, BiffCursor& c, long row, long col, long style);
-    bool SharedOrArray(uint32_t type, BiffCursor& c);
-    bool FlushPending();
-    long Style(uint32_t s) const { return s < static_cast<uint32_t>(book_.styles.Count()) ? static_cast<long>(s) : 0; }
-    double Dated(double v, long style) const { return book_.date1904 && book_.styles.IsDate(style) ? v + kDays1904To1900 : v; }
-    bool Line(bool column, long index, long twips, bool hidden, long style);
+    bool Line(bool column, const Event& e);
 
     XlsbBook& book_;
     const long sheet_;
-    DWorksheet& ws_;
     std::vector<XlsbNote> notes_;
     size_t nextNote_ = 0;
-    long row_ = -1;  // the row of the last row header
     long lastRow_ = -1, lastCol_ = -1;
     long maxRow_ = 0, maxCol_ = 0;
+    long status_ = 0;
     DCell blank_;
     DValueCell number_;
     DIntCell boolean_;
     DLabelCell label_;
     DString text_;
-    std::u16string units_;
-    std::unique_ptr<DFormatRunList> runs_;
-    DFormulaCell formula_;
-    Pending pending_;
-    std::map<uint64_t, Shared> shared_;  // by first cell
-    std::vector<char> columnSeen_;
-    bool selected_ = false;
-    bool inView_ = false, viewDone_ = false, hasView_ = false, hasPane_ = false;
-    DViewInfo view_;
-    DSplitInfo split_;
-    DPrintData print_;
-    bool hasPrint_ = false;
-    int breaks_ = 0;  // 1 in row breaks, 2 in column breaks
-    std::vector<long> rowBreaks_, colBreaks_;
+    std::basic_string<unsigned short> scratch_;
 };
 
-bool SheetReader::NotesBefore(long row, long col) {
+bool SheetBuilder::NotesBefore(long row, long col) {
     while (nextNote_ < notes_.size() && Key(notes_[nextNote_].row, notes_[nextNote_].col) < Key(row, col)) {
         const XlsbNote& n = notes_[nextNote_];
-        if (Key(n.row, n.col) <= Key(lastRow_, lastCol_) && lastRow_ >= 0) {
+        if (lastRow_ >= 0 && Key(n.row, n.col) <= Key(lastRow_, lastCol_)) {
             ++nextNote_;
             continue;
         }
@@ -160,7 +237,7 @@ bool SheetReader::NotesBefore(long row, long col) {
     return true;
 }
 
-bool SheetReader::Place(DCell& cell, long row, long col, long style, const DFormatRunList* runs) {
+bool SheetBuilder::Place(DCell& cell, long row, long col, long style, const DFormatRunList* runs) {
     // Cells reach the sink in row order: one that goes back (or repeats a place) is left out.
     if (row < lastRow_ || (row == lastRow_ && col <= lastCol_)) return true;
     lastRow_ = row;
@@ -181,62 +258,238 @@ bool SheetReader::Place(DCell& cell, long row, long col, long style, const DForm
     }
     if (row + 1 > maxRow_) maxRow_ = row + 1;
     if (col + 1 > maxCol_) maxCol_ = col + 1;
-    bool ok = book_.Deliver(cell, runs);
+    bool ok = Ok(book_.sink.Cell(cell, runs));
+    if (ok) {
+        ++book_.cells;
+        if (book_.options.progress != nullptr && (book_.cells & 0xFFFF) == 0)
+            book_.options.progress(book_.cells, book_.options.progressData);
+    }
     if (noted) cell.RemoveNote();
     return ok;
 }
 
-bool SheetReader::Line(bool column, long index, long twips, bool hidden, long style) {
+bool SheetBuilder::Line(bool column, const Event& e) {
     DCellLine line;
-    line.SetIndex(index);
-    if (twips >= 0) {
-        DTwip size(twips);
+    line.SetIndex(column ? e.col : e.row);
+    if (e.number >= 0) {
+        DTwip size(static_cast<long>(e.number));
         line.SetSize(&size);
     }
-    if (hidden) line.SetHidden();
-    if (style > 0) line.SetDefaultStyle(style);
-    return book_.SinkOk(book_.sink.Line(sheet_, column, line));
+    if (e.hidden) line.SetHidden();
+    if (e.style > 0) line.SetDefaultStyle(e.style);
+    return Ok(book_.sink.Line(sheet_, column, line));
 }
+
+bool SheetBuilder::Handle(EventBlock& block) {
+    for (const Event& e : block.events) {
+        bool ok = true;
+        if (e.kind <= Event::FORMULA && !NotesBefore(e.row, e.col)) return false;
+        switch (e.kind) {
+            case Event::BLANK: {
+                bool noted = nextNote_ < notes_.size() && notes_[nextNote_].row == e.row && notes_[nextNote_].col == e.col;
+                if (e.style != 0 || noted) ok = Place(blank_, e.row, e.col, e.style, nullptr);
+                break;
+            }
+            case Event::NUMBER:
+                number_.SetValue(e.number);
+                ok = Place(number_, e.row, e.col, e.style, nullptr);
+                break;
+            case Event::NA:
+            case Event::ERR:
+                if (e.kind == Event::NA) number_.SetValueNA();
+                else number_.SetValueERR();
+                ok = Place(number_, e.row, e.col, e.style, nullptr);
+                number_.SetValue(0.0);
+                break;
+            case Event::BOOL:
+                boolean_.SetBoolean();
+                boolean_.SetValue(e.number != 0 ? 1 : 0);
+                ok = Place(boolean_, e.row, e.col, e.style, nullptr);
+                break;
+            case Event::TEXT: {
+                scratch_.assign(reinterpret_cast<const unsigned short*>(block.units.data() + e.textOff), e.textLen);
+                text_.SetWideString(scratch_.c_str(), TYPE_UNICODE);
+                label_.SetLabel(&text_);
+                std::unique_ptr<DFormatRunList> runs;
+                if (e.runsLen > 0) runs = MakeRuns(book_, block.runs.data() + e.runsOff, e.runsLen, static_cast<long>(e.textLen));
+                ok = Place(label_, e.row, e.col, e.style, runs.get());
+                break;
+            }
+            case Event::SHARED:
+                text_.SetWideString(book_.strings.Text(e.index), TYPE_UNICODE);
+                label_.SetLabel(&text_);
+                ok = Place(label_, e.row, e.col, e.style, book_.strings.Runs(e.index));
+                break;
+            case Event::FORMULA: {
+                DFormulaCell& cell = *block.formulas[e.index];
+                ok = Place(cell, e.row, e.col, cell.GetStyle(), nullptr);
+                break;
+            }
+            case Event::ROW_LINE:
+            case Event::COLUMN_LINE:
+                ok = Line(e.kind == Event::COLUMN_LINE, e);
+                break;
+            case Event::MERGE: {
+                DSSDimension area;
+                DCoord a, b;
+                a.SetSheet(sheet_);
+                a.SetRow(e.row);
+                a.SetColumn(e.col);
+                b.SetSheet(sheet_);
+                b.SetRow(e.row2);
+                b.SetColumn(e.col2);
+                area.SetStart(&a);
+                area.SetEnd(&b);
+                ok = Ok(book_.sink.Merge(sheet_, area));
+                break;
+            }
+            default: break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The reading thread's half: records to events, and the sheet's settings.
+class SheetReader {
+public:
+    SheetReader(XlsbBook& book, long sheet, DWorksheet& ws, EventQueue& queue)
+        : book_(book), sheet_(sheet), ws_(ws), queue_(queue) {}
+
+    // Handles one record; false on damage (recorded) or when the builder stopped.
+    bool Record(uint32_t type, BiffCursor& c);
+    // Hands over the last block; false when the builder stopped.
+    bool Flush();
+    // Gives the worksheet its view and print settings and its extent.
+    void Apply(long maxRow, long maxCol);
+    bool Selected() const { return selected_; }
+
+private:
+    struct Shared {
+        Block block;
+        std::unique_ptr<DFormulaStream> stream;  // null for an array formula
+    };
+    // A formula cell waiting for the shared or array formula record that follows it.
+    struct Pending {
+        bool active = false;
+        long row = 0, col = 0;
+        uint32_t index = 0;  // the cell in the current block
+    };
+
+    bool Fail(const std::string& why) { return book_.Damaged(why); }
+    // A new event in the current block (null when the builder stopped).
+    Event* Emit(uint8_t kind, long row, long col, long style);
+    bool Cell(uint32_t type, BiffCursor& c);
+    bool Formula(uint32_t type, BiffCursor& c, long row, long col, long style);
+    bool SharedOrArray(uint32_t type, BiffCursor& c);
+    bool FlushPending();
+    DFormulaCell& PendingCell();
+    long Style(uint32_t s) const { return s < static_cast<uint32_t>(book_.styles.Count()) ? static_cast<long>(s) : 0; }
+    double Dated(double v, long style) const { return book_.date1904 && book_.styles.IsDate(style) ? v + kDays1904To1900 : v; }
+    bool Line(bool column, long index, long twips, bool hidden, long style);
+
+    XlsbBook& book_;
+    const long sheet_;
+    DWorksheet& ws_;
+    EventQueue& queue_;
+    EventBlock* block_ = nullptr;
+    bool stopped_ = false;
+    long row_ = -1;  // the row of the last row header
+    std::u16string units_;
+    std::vector<std::pair<long, long>> starts_;
+    Pending pending_;
+    std::map<uint64_t, Shared> shared_;  // by first cell
+    std::vector<char> columnSeen_;
+    bool selected_ = false;
+    bool inView_ = false, viewDone_ = false, hasView_ = false, hasPane_ = false;
+    DViewInfo view_;
+    DSplitInfo split_;
+    DPrintData print_;
+    bool hasPrint_ = false;
+    int breaks_ = 0;  // 1 in row breaks, 2 in column breaks
+    std::vector<long> rowBreaks_, colBreaks_;
+};
+
+Event* SheetReader::Emit(uint8_t kind, long row, long col, long style) {
+    if (block_ != nullptr && block_->Full()) {
+        // A formula cell waiting for its shared formula stays in the block it is in.
+        if (!pending_.active) {
+            queue_.PushFull(block_);
+            block_ = nullptr;
+        }
+    }
+    if (block_ == nullptr) {
+        block_ = queue_.TakeFree();
+        if (block_ == nullptr) {
+            stopped_ = true;
+            return nullptr;
+        }
+    }
+    block_->events.emplace_back();
+    Event& e = block_->events.back();
+    e.kind = kind;
+    e.row = static_cast<int32_t>(row);
+    e.col = static_cast<int32_t>(col);
+    e.style = static_cast<int32_t>(style);
+    return &e;
+}
+
+bool SheetReader::Flush() {
+    if (pending_.active && !FlushPending()) return false;
+    if (block_ != nullptr) {
+        queue_.PushFull(block_);
+        block_ = nullptr;
+    }
+    return !stopped_;
+}
+
+bool SheetReader::Line(bool column, long index, long twips, bool hidden, long style) {
+    Event* e = Emit(column ? Event::COLUMN_LINE : Event::ROW_LINE, column ? 0 : index, column ? index : 0, style);
+    if (e == nullptr) return false;
+    e->number = static_cast<double>(twips);
+    e->hidden = hidden;
+    return true;
+}
+
+DFormulaCell& SheetReader::PendingCell() { return *block_->formulas[pending_.index]; }
 
 bool SheetReader::FlushPending() {
     if (!pending_.active) return true;
     pending_.active = false;
     // No shared or array formula followed: the cell keeps its result, its formula unreadable.
-    formula_.GetFormula()->InvalidateStream();
+    PendingCell().GetFormula()->InvalidateStream();
     ++book_.invalidFormulas;
-    return Place(formula_, pending_.row, pending_.col, formula_.GetStyle(), nullptr);
+    return true;
 }
 
 bool SheetReader::Formula(uint32_t type, BiffCursor& c, long row, long col, long style) {
-    formula_ = DFormulaCell();
+    double number = 0;
+    uint8_t code = 0;
     switch (type) {
-        case BRT_FMLASTRING:
-            ReadWideString(c, units_);
-            if (c.Ok()) formula_.SetValue(BiffUnicodeString(units_));
-            break;
-        case BRT_FMLANUM: {
-            double v = c.F64();
-            formula_.SetValue(Dated(v, style));
-            break;
-        }
-        case BRT_FMLABOOL: {
-            uint8_t b = c.U8();
-            formula_.SetValueBOOLEAN();
-            formula_.SetValue(b ? 1.0 : 0.0);
-            break;
-        }
-        default: {
-            uint8_t code = c.U8();
-            if (code == 0x2A) formula_.SetValueNA();
-            else formula_.SetValueERR();
-            break;
-        }
+        case BRT_FMLASTRING: ReadWideString(c, units_); break;
+        case BRT_FMLANUM: number = Dated(c.F64(), style); break;
+        default: code = c.U8(); break;
     }
     c.U16();  // recalculation flags
     std::string_view tokens, extra;
     if (!c.Ok() || !ReadFormula(c, tokens, extra)) return Fail("a formula runs past its record");
-    formula_.SetStyle(style);
-    DFormulaStream& stream = *formula_.GetFormula();
+    Event* e = Emit(Event::FORMULA, row, col, style);
+    if (e == nullptr) return false;
+    DFormulaCell& cell = block_->NewFormula(e->index);
+    switch (type) {
+        case BRT_FMLASTRING: cell.SetValue(BiffUnicodeString(units_)); break;
+        case BRT_FMLANUM: cell.SetValue(number); break;
+        case BRT_FMLABOOL:
+            cell.SetValueBOOLEAN();
+            cell.SetValue(code ? 1.0 : 0.0);
+            break;
+        default:
+            if (code == 0x2A) cell.SetValueNA();
+            else cell.SetValueERR();
+            break;
+    }
+    cell.SetStyle(style);
+    DFormulaStream& stream = *cell.GetFormula();
     long r0 = 0, c0 = 0;
     if (book_.converter.IsExpReference(tokens, r0, c0)) {
         // The shared or array formula whose block holds the cell and starts in that row.
@@ -244,10 +497,8 @@ bool SheetReader::Formula(uint32_t type, BiffCursor& c, long row, long col, long
         if (it != shared_.begin()) {
             --it;
             if (static_cast<long>(it->first >> 32) == r0 && it->second.block.Holds(row, col)) {
-                if (it->second.stream == nullptr) {
-                    // A cell of an array formula other than its first: its value alone.
-                    return Place(formula_, row, col, style, nullptr) ;
-                }
+                // A cell of an array formula other than its first keeps its value alone.
+                if (it->second.stream == nullptr) return true;
                 stream.Copy(it->second.stream.get());
                 bool ok = stream.IsValidStream() && stream.GetLast() != nullptr &&
                           stream.GetLast()->GetType() != KPL_INVALID_FUNC;
@@ -255,23 +506,26 @@ bool SheetReader::Formula(uint32_t type, BiffCursor& c, long row, long col, long
                     stream.InvalidateStream();
                     ++book_.invalidFormulas;
                 }
-                return Place(formula_, row, col, style, nullptr);
+                return true;
             }
         }
         if (r0 == row) {
-            pending_ = {true, row, col, false};
+            pending_.active = true;
+            pending_.row = row;
+            pending_.col = col;
+            pending_.index = e->index;
             return true;
         }
         stream.InvalidateStream();
         ++book_.invalidFormulas;
-        return Place(formula_, row, col, style, nullptr);
+        return true;
     }
     FormulaPosition pos;
     pos.sheet = sheet_;
     pos.row = row;
     pos.column = col;
     if (!book_.converter.Convert(tokens, extra, pos, false, stream)) ++book_.invalidFormulas;
-    return Place(formula_, row, col, style, nullptr);
+    return true;
 }
 
 bool SheetReader::SharedOrArray(uint32_t type, BiffCursor& c) {
@@ -281,18 +535,17 @@ bool SheetReader::SharedOrArray(uint32_t type, BiffCursor& c) {
     std::string_view tokens, extra;
     if (!ReadFormula(c, tokens, extra)) return Fail("a shared or array formula runs past its record");
     if (!pending_.active) return true;
-    Pending p = pending_;
     pending_.active = false;
-    DFormulaStream& stream = *formula_.GetFormula();
-    if (block.r1 != p.row || !block.Holds(p.row, p.col)) {
+    DFormulaStream& stream = *PendingCell().GetFormula();
+    if (block.r1 != pending_.row || !block.Holds(pending_.row, pending_.col)) {
         stream.InvalidateStream();
         ++book_.invalidFormulas;
-        return Place(formula_, p.row, p.col, formula_.GetStyle(), nullptr);
+        return true;
     }
     FormulaPosition pos;
     pos.sheet = sheet_;
-    pos.row = p.row;
-    pos.column = p.col;
+    pos.row = pending_.row;
+    pos.column = pending_.col;
     bool ok = book_.converter.Convert(tokens, extra, pos, type == BRT_SHRFMLA, stream);
     if (!ok) ++book_.invalidFormulas;
     Shared& s = shared_[Key(block.r1, block.c1)];
@@ -304,7 +557,7 @@ bool SheetReader::SharedOrArray(uint32_t type, BiffCursor& c) {
     } else {
         s.stream.reset();
     }
-    return Place(formula_, p.row, p.col, formula_.GetStyle(), nullptr);
+    return true;
 }
 
 bool SheetReader::Cell(uint32_t type, BiffCursor& c) {
@@ -315,60 +568,63 @@ bool SheetReader::Cell(uint32_t type, BiffCursor& c) {
     if (col32 >= static_cast<uint32_t>(kColumns)) return Fail("a cell's column is outside the sheet");
     long col = static_cast<long>(col32), row = row_;
     long style = Style(styleRef);
-    if (!NotesBefore(row, col)) return false;
+    Event* e = nullptr;
     switch (type) {
-        case BRT_CELLBLANK: {
-            bool noted = nextNote_ < notes_.size() && notes_[nextNote_].row == row && notes_[nextNote_].col == col;
-            if (style == 0 && !noted) return true;
-            return Place(blank_, row, col, style, nullptr);
-        }
+        case BRT_CELLBLANK:
+            e = Emit(Event::BLANK, row, col, style);
+            break;
         case BRT_CELLRK:
         case BRT_CELLREAL: {
             double v = type == BRT_CELLRK ? RkValue(c.U32()) : c.F64();
             if (!c.Ok()) return Fail("a number cell is too short");
-            number_.SetValue(Dated(v, style));
-            return Place(number_, row, col, style, nullptr);
+            e = Emit(Event::NUMBER, row, col, style);
+            if (e != nullptr) e->number = Dated(v, style);
+            break;
         }
         case BRT_CELLERROR: {
             uint8_t code = c.U8();
             if (!c.Ok()) return Fail("an error cell is too short");
-            if (code == 0x2A) number_.SetValueNA();
-            else number_.SetValueERR();
-            bool ok = Place(number_, row, col, style, nullptr);
-            number_.SetValue(0.0);
-            return ok;
+            e = Emit(code == 0x2A ? Event::NA : Event::ERR, row, col, style);
+            break;
         }
         case BRT_CELLBOOL: {
             uint8_t b = c.U8();
             if (!c.Ok()) return Fail("a logical cell is too short");
-            boolean_.SetBoolean();
-            boolean_.SetValue(b ? 1 : 0);
-            return Place(boolean_, row, col, style, nullptr);
+            e = Emit(Event::BOOL, row, col, style);
+            if (e != nullptr) e->number = b ? 1 : 0;
+            break;
         }
-        case BRT_CELLST: {
-            ReadWideString(c, units_);
-            if (!c.Ok()) return Fail("a string runs past its record");
-            text_ = BiffUnicodeString(units_);
-            label_.SetLabel(&text_);
-            return Place(label_, row, col, style, nullptr);
-        }
+        case BRT_CELLST:
         case BRT_CELLRSTRING: {
-            if (!ReadRichString(c, book_, units_, runs_)) return Fail("a string runs past its record");
-            text_ = BiffUnicodeString(units_);
-            label_.SetLabel(&text_);
-            return Place(label_, row, col, style, runs_.get());
+            if (type == BRT_CELLST) {
+                ReadWideString(c, units_);
+                starts_.clear();
+                if (!c.Ok()) return Fail("a string runs past its record");
+            } else if (!ReadRichStringParts(c, units_, starts_)) {
+                return Fail("a string runs past its record");
+            }
+            e = Emit(Event::TEXT, row, col, style);
+            if (e == nullptr) break;
+            e->textOff = static_cast<uint32_t>(block_->units.size());
+            e->textLen = static_cast<uint32_t>(units_.size());
+            block_->units += units_;
+            e->runsOff = static_cast<uint32_t>(block_->runs.size());
+            e->runsLen = static_cast<uint32_t>(starts_.size());
+            block_->runs.insert(block_->runs.end(), starts_.begin(), starts_.end());
+            break;
         }
         case BRT_CELLISST: {
             uint32_t isst = c.U32();
             if (!c.Ok()) return Fail("a shared-string cell is too short");
             if (isst >= book_.strings.Size()) return Fail("a cell refers to a shared string the workbook does not have");
-            text_.SetWideString(book_.strings.Text(isst), TYPE_UNICODE);
-            label_.SetLabel(&text_);
-            return Place(label_, row, col, style, book_.strings.Runs(isst));
+            e = Emit(Event::SHARED, row, col, style);
+            if (e != nullptr) e->index = isst;
+            break;
         }
         default:
             return Formula(type, c, row, col, style);
     }
+    return e != nullptr;
 }
 
 bool SheetReader::Record(uint32_t type, BiffCursor& c) {
@@ -418,17 +674,11 @@ bool SheetReader::Record(uint32_t type, BiffCursor& c) {
         case BRT_MERGECELL: {
             Block b;
             if (!ReadBlock(c, b)) return true;  // a block outside the sheet is left out
-            DSSDimension block;
-            DCoord a, e;
-            a.SetSheet(sheet_);
-            a.SetRow(b.r1);
-            a.SetColumn(b.c1);
-            e.SetSheet(sheet_);
-            e.SetRow(b.r2);
-            e.SetColumn(b.c2);
-            block.SetStart(&a);
-            block.SetEnd(&e);
-            return book_.SinkOk(book_.sink.Merge(sheet_, block));
+            Event* e = Emit(Event::MERGE, b.r1, b.c1, 0);
+            if (e == nullptr) return false;
+            e->row2 = static_cast<int32_t>(b.r2);
+            e->col2 = static_cast<int32_t>(b.c2);
+            return true;
         }
         case BRT_BEGINWSVIEW: {
             uint16_t flags = c.U16();
@@ -561,9 +811,7 @@ bool SheetReader::Record(uint32_t type, BiffCursor& c) {
     }
 }
 
-bool SheetReader::Finish() {
-    if (pending_.active && !FlushPending()) return false;
-    if (!NotesBefore(kRows, 0)) return false;
+void SheetReader::Apply(long maxRow, long maxCol) {
     if (!rowBreaks_.empty() || !colBreaks_.empty()) {
         DPageBreakList rows, cols;
         for (long b : rowBreaks_) rows.SetPageBreak(b);
@@ -583,9 +831,8 @@ bool SheetReader::Finish() {
         }
         ws_.SetPrintData(&print_);
     }
-    if (maxRow_ > ws_.GetMaxRow()) ws_.SetMaxRow(maxRow_);
-    if (maxCol_ > ws_.GetMaxCol()) ws_.SetMaxCol(maxCol_);
-    return true;
+    if (maxRow > ws_.GetMaxRow()) ws_.SetMaxRow(maxRow);
+    if (maxCol > ws_.GetMaxCol()) ws_.SetMaxCol(maxCol);
 }
 
 }  // namespace
@@ -599,17 +846,44 @@ bool ReadXlsbSheet(XlsbBook& book, const std::string& part, long sheet, std::vec
     if (!source) return book.Damaged("cannot open part " + part);
     // Inflating runs on a thread of its own, ahead of the records.
     source = sspkg::Prefetch(std::move(source));
-    SheetReader reader(book, sheet, *ws, std::move(notes));
+    EventQueue queue(4);
+    SheetBuilder builder(book, sheet, std::move(notes));
+    bool built = true;
+    std::thread building([&] {
+        while (EventBlock* block = queue.PopFull()) {
+            if (built && !builder.Handle(*block)) {
+                built = false;
+                queue.Stop();
+            }
+            queue.Release(block);
+        }
+    });
+    SheetReader reader(book, sheet, *ws, queue);
     Biff12RecordReader records(*source, entry->size);
     uint32_t type = 0;
     std::string_view body;
-    while (records.Next(type, body)) {
-        BiffCursor c(body, nullptr);
-        if (!reader.Record(type, c)) return false;
+    bool ok = true;
+    try {
+        while (ok && records.Next(type, body)) {
+            BiffCursor c(body, nullptr);
+            ok = reader.Record(type, c);
+        }
+        if (ok && records.Damaged()) ok = book.Damaged("part " + part + ": " + records.Why());
+        // A damaged part hands over no block it was still filling.
+        if (ok) reader.Flush();
+    } catch (...) {
+        queue.Finish();
+        building.join();
+        throw;
     }
-    if (records.Damaged()) return book.Damaged("part " + part + ": " + records.Why());
+    queue.Finish();
+    building.join();
+    if (built) built = builder.Finish();
+    if (!built) return book.SinkOk(builder.Status());
+    if (!ok) return false;
     selected = reader.Selected();
-    return reader.Finish();
+    reader.Apply(builder.MaxRow(), builder.MaxCol());
+    return true;
 }
 
 }  // namespace ssmod

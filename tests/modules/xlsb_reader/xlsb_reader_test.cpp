@@ -441,6 +441,58 @@ TEST_F(XlsbTest, RecognitionAndRegistration) {
     EXPECT_EQ(result.error, ReadError::DAMAGED);
 }
 
+// Enough rows that the cells travel in several blocks, each row with a shared formula whose
+// anchor may end a block.
+TEST_F(XlsbTest, ManyRowsKeepTheirOrderAndSharedFormulasAcrossBlocks) {
+    const uint32_t rows = 9000;
+    Body exp;
+    exp.U8(0x01).U32(0);
+    Body refn;
+    refn.U8(0x2C).U32(0).U16(0xC000 | 0x3FFF).U8(0x1E).U16(3).U8(0x05);
+    std::string data;
+    for (uint32_t r = 0; r < rows; ++r) {
+        data += Row(r) + Record(CELLRK, Body().Cell(0, 0).U32(r << 2 | 2));
+        if (r == 0) {
+            data += Record(FMLANUM, Body().Cell(1, 0).F64(0).U16(0).Formula(exp.s)) +
+                    Record(SHRFMLA, Body().Block(0, rows - 1, 1, 1).Formula(refn.s));
+        } else {
+            data += Record(FMLANUM, Body().Cell(1, 0).F64(3.0 * r).U16(0).Formula(exp.s));
+        }
+    }
+    ReadOk(OneSheet(data));
+    ASSERT_EQ(sink->cells.size(), static_cast<size_t>(rows) * 2);
+    for (size_t i = 0; i < sink->places.size(); ++i) {
+        EXPECT_EQ(sink->places[i].row, static_cast<long>(i / 2));
+        EXPECT_EQ(sink->places[i].col, static_cast<long>(i % 2));
+    }
+    EXPECT_EQ(Rendered("S!B1"), "A1*3");
+    EXPECT_EQ(Rendered("S!B8193"), "A8193*3");
+    EXPECT_EQ(Rendered("S!B9000"), "A9000*3");
+    EXPECT_EQ(result.invalidFormulas, 0);
+}
+
+// A sink that refuses the cell at one place.
+class RefusingSink : public ssmodtest::CollectingSink {
+public:
+    long Cell(DCell& cell, const DFormatRunList* runs) override {
+        if (cell.GetCellLocation()->GetRow() == 5000) return -17;
+        return CollectingSink::Cell(cell, runs);
+    }
+};
+
+TEST_F(XlsbTest, ASinkThatRefusesEndsTheRead) {
+    std::string data;
+    for (uint32_t r = 0; r < 9000; ++r) data += Row(r) + Record(CELLRK, Body().Cell(0, 0).U32(r << 2 | 2));
+    DWorkbook book;
+    RefusingSink refusing;
+    ssmod::ReadOptions options;
+    options.name = "refused.xlsb";
+    ssmod::ReadResult r = ssmod::ReadXlsb(StoredZip(OneSheet(data).Parts()), options, book, refusing);
+    EXPECT_EQ(r.error, ReadError::SINK);
+    EXPECT_EQ(r.status, -17);
+    EXPECT_EQ(r.cells, 5000);
+}
+
 // --- Damage ----------------------------------------------------------------------------------
 
 struct BadCase {
