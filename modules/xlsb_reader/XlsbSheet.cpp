@@ -848,12 +848,17 @@ bool ReadXlsbSheet(XlsbBook& book, const std::string& part, long sheet, std::vec
     source = sspkg::Prefetch(std::move(source));
     EventQueue queue(4);
     SheetBuilder builder(book, sheet, std::move(notes));
-    bool built = true;
+    bool built = true, failed = false;
     std::thread building([&] {
         while (EventBlock* block = queue.PopFull()) {
-            if (built && !builder.Handle(*block)) {
-                built = false;
-                queue.Stop();
+            if (built) {
+                try {
+                    built = builder.Handle(*block);
+                } catch (...) {
+                    built = false;
+                    failed = true;
+                }
+                if (!built) queue.Stop();
             }
             queue.Release(block);
         }
@@ -878,6 +883,7 @@ bool ReadXlsbSheet(XlsbBook& book, const std::string& part, long sheet, std::vec
     }
     queue.Finish();
     building.join();
+    if (failed) return book.Damaged("an unexpected failure while building the cells of part " + part);
     if (built) built = builder.Finish();
     if (!built) return book.SinkOk(builder.Status());
     if (!ok) return false;
