@@ -4,6 +4,7 @@
 #define SSMOD_XLSB_READER_XLSBBOOK_H
 
 #include "format/DFormatRunList.h"
+#include "foundation/DString.h"
 #include "package/Zip.h"
 #include "registry/Reader.h"
 #include "xls_reader/BiffFormula.h"
@@ -24,26 +25,21 @@ namespace ssmod {
 
 class CellSink;
 
-// The shared strings: their texts in one buffer of UTF-16 units, each with its runs.
+// The shared strings, each kept as the model's string so that a cell takes it without
+// converting, with its runs.
 class XlsbStrings {
 public:
     // Appends a string; `runs` (may be null) is adopted.
     void Add(const std::u16string& text, std::unique_ptr<DFormatRunList> runs);
-    size_t Size() const { return entries_.size(); }
-    // String i as a NUL-terminated UTF-16 buffer (valid until the next call).
-    const unsigned short* Text(size_t i);
+    size_t Size() const { return strings_.size(); }
+    // String i (< Size()).
+    const DString& String(size_t i) const { return strings_[i]; }
     const DFormatRunList* Runs(size_t i) const;
 
 private:
-    struct Entry {
-        size_t offset;
-        uint32_t length;
-        int32_t runs;
-    };
-    std::vector<char16_t> units_;
-    std::vector<Entry> entries_;
+    std::vector<DString> strings_;
+    std::vector<int32_t> runIndex_;  // by string: index into runs_, -1 for none
     std::vector<std::unique_ptr<DFormatRunList>> runs_;
-    std::basic_string<unsigned short> scratch_;
 };
 
 // A comment of a sheet.

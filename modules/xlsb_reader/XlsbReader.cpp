@@ -292,7 +292,7 @@ private:
                     book_.styles.AddXf(xf, cell);
                     break;
                 }
-                case 48: {  // a named cell style
+                case BRT_STYLE: {  // a named cell style
                     uint32_t xf = c.U32();
                     c.Skip(4);
                     ReadWideString(c, text);
@@ -580,23 +580,16 @@ private:
 // --- XlsbStrings and the book ----------------------------------------------------------------
 
 void XlsbStrings::Add(const std::u16string& text, std::unique_ptr<DFormatRunList> runs) {
-    Entry e{units_.size(), static_cast<uint32_t>(text.size()), -1};
-    units_.insert(units_.end(), text.begin(), text.end());
+    strings_.push_back(BiffUnicodeString(text));
+    runIndex_.push_back(-1);
     if (runs) {
-        e.runs = static_cast<int32_t>(runs_.size());
+        runIndex_.back() = static_cast<int32_t>(runs_.size());
         runs_.push_back(std::move(runs));
     }
-    entries_.push_back(e);
-}
-
-const unsigned short* XlsbStrings::Text(size_t i) {
-    const Entry& e = entries_[i];
-    scratch_.assign(reinterpret_cast<const unsigned short*>(units_.data() + e.offset), e.length);
-    return scratch_.c_str();
 }
 
 const DFormatRunList* XlsbStrings::Runs(size_t i) const {
-    int32_t r = entries_[i].runs;
+    int32_t r = runIndex_[i];
     return r >= 0 ? runs_[static_cast<size_t>(r)].get() : nullptr;
 }
 

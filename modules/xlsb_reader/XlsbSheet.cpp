@@ -316,8 +316,7 @@ bool SheetBuilder::Handle(EventBlock& block) {
                 break;
             }
             case Event::SHARED:
-                text_.SetWideString(book_.strings.Text(e.index), TYPE_UNICODE);
-                label_.SetLabel(&text_);
+                label_.SetLabel(&book_.strings.String(e.index));
                 ok = Place(label_, e.row, e.col, e.style, book_.strings.Runs(e.index));
                 break;
             case Event::FORMULA: {
@@ -698,7 +697,7 @@ bool SheetReader::Record(uint32_t type, BiffCursor& c) {
             selected_ = (flags & 0x40) != 0;
             return true;
         }
-        case 138:  // the end of a sheet view
+        case BRT_ENDWSVIEW:
             if (inView_) viewDone_ = true;
             inView_ = false;
             return true;
