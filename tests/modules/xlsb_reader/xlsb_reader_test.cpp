@@ -16,6 +16,7 @@
 #include "numfmt/DNumFmt.h"
 #include "registry/Reader.h"
 #include "reader_common/DateSerial.h"
+#include "settings/DDocInfo.h"
 #include "settings/DMargins.h"
 #include "settings/DPrintData.h"
 #include "settings/DSplitInfo.h"
@@ -422,6 +423,19 @@ TEST_F(XlsbTest, CommentsBecomeNotesOfTheirCells) {
     ASSERT_NE(sink->Find("S!A5"), nullptr);  // a note on a cell without content
     EXPECT_EQ(ssmod::DStringToUtf8(sink->Find("S!A5")->GetNote()->GetNoteText()), "alone");
     EXPECT_EQ(sink->Number("S!A7"), 2);
+}
+
+TEST_F(XlsbTest, DocumentPropertiesComeFromTheCorePart) {
+    Package p = OneSheet(Row(0));
+    p.core = "<?xml version=\"1.0\"?><cp:coreProperties "
+             "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>The title</dc:title><dc:creator>Ann</dc:creator>"
+             "</cp:coreProperties>";
+    ReadOk(p);
+    DDocInfo* info = workbook->GetDocInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(ssmod::DStringToUtf8(info->GetTitle()), "The title");
+    EXPECT_EQ(ssmod::DStringToUtf8(info->GetAuthor()), "Ann");
 }
 
 TEST_F(XlsbTest, RecognitionAndRegistration) {
