@@ -397,7 +397,7 @@ private:
             if (ws == nullptr) return Fail("too many sheets");
             DString name = BiffUnicodeString(s.name);
             ws->SetName(&name);
-            if (part.empty()) ws->SetType(DWorksheet::CHART);
+            if (part.empty() && rel != nullptr && sspkg::RelationshipIs(rel->type, "chartsheet")) ws->SetType(DWorksheet::CHART);
             sheetParts_.push_back(part);
         }
         book_.links.sheetCount = static_cast<long>(sheets.size());
