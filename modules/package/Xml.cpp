@@ -4,6 +4,7 @@
 #include "package/Xml.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -25,19 +26,60 @@ constexpr std::string_view kXmlUri = "http://www.w3.org/XML/1998/namespace";
 // of a prefix short whatever a document declares.
 constexpr size_t kMaxBindings = 1024;
 
+// Attribute value bytes: kComplex where the value needs decoding, kCheck where a character
+// XML does not allow may stand.
+constexpr uint8_t kComplex = 1, kCheck = 2;
+
 // Bytes that end a name: white space, markup and quotes.
 struct Tables {
     bool nameStop[256] = {};
     bool textSpecial[256] = {};  // '<', '&', '\r' in character data
-    bool attrSpecial[256] = {};  // '&', '<', '\t', '\n', '\r' in attribute values
+    bool textScan[256] = {};     // textSpecial and the bytes of check[]
+    uint8_t attr[256] = {};      // kComplex for '&', '<', '\t', '\n', '\r'; kCheck
+    // Where a character XML does not allow may stand: a control other than tab, line feed
+    // and carriage return, or the first byte of U+FFFE and U+FFFF.
+    uint8_t check[256] = {};
     Tables() {
         for (unsigned char c : {' ', '\t', '\n', '\r', '/', '>', '=', '"', '\'', '<', '&'})
             nameStop[c] = true;
-        for (unsigned char c : {'<', '&', '\r'}) textSpecial[c] = true;
-        for (unsigned char c : {'&', '<', '\t', '\n', '\r'}) attrSpecial[c] = true;
+        for (unsigned char c : {'<', '&', '\r'}) textSpecial[c] = textScan[c] = true;
+        for (unsigned char c : {'&', '<', '\t', '\n', '\r'}) attr[c] = kComplex;
+        for (int c = 0; c < 0x20; ++c)
+            if (c != '\t' && c != '\n' && c != '\r') check[c] = kCheck;
+        check[0xEF] = kCheck;
+        for (int c = 0; c < 256; ++c)
+            if (check[c]) {
+                textScan[c] = true;
+                attr[c] |= kCheck;
+            }
     }
 };
 const Tables kTables;
+
+// Whether the character at p (within [p, e)) is one XML does not allow: a control other than
+// tab, line feed and carriage return, U+FFFE or U+FFFF.
+inline bool ForbiddenAt(const char* p, const char* e) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
+    return c == 0xEF && e - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+           (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE;
+}
+
+// The first character in [p, e) that XML does not allow, or null.
+SSPKG_NOINLINE const char* FindForbidden(const char* p, const char* e) {
+    for (; p < e; ++p)
+        if (kTables.check[static_cast<unsigned char>(*p)] && ForbiddenAt(p, e)) return p;
+    return nullptr;
+}
+
+// The error for the forbidden character at p, found `where`.
+SSPKG_COLD std::string ForbiddenText(const char* p, const char* where) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    unsigned code = c < 0x20 ? c : 0xFFFEu + (static_cast<unsigned char>(p[2]) & 1u);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", code);
+    return std::string("a character XML does not allow (U+") + hex + ") " + where;
+}
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -458,16 +500,27 @@ struct XmlReader::Impl {
         for (;;) {
             const char* d = buf.data() + tok;
             size_t n = end - tok;
-            while (off < n && !kTables.textSpecial[static_cast<unsigned char>(d[off])]) ++off;
+            while (off < n && !kTables.textScan[static_cast<unsigned char>(d[off])]) ++off;
             if (off == n) {
                 if (Fill()) continue;
                 if (state == FAILED) return RUN_ERROR;
                 break;  // the run ends with the input
             }
             if (d[off] != '<') {
-                complex = true;
-                ++off;
-                continue;
+                if (d[off] == '&' || d[off] == '\r') {
+                    complex = true;
+                    ++off;
+                    continue;
+                }
+                // A control, or the first byte of a character from U+F000 on.
+                if (!Ensure(off, 3) && state == FAILED) return RUN_ERROR;
+                d = buf.data() + tok;
+                if (!ForbiddenAt(d + off, buf.data() + end)) {
+                    ++off;
+                    continue;
+                }
+                Fail(ForbiddenText(d + off, "in text"), tok + off);
+                return RUN_ERROR;
             }
             // What follows '<': a comment, a CDATA section, a processing instruction or a tag.
             if (!Ensure(off, 2)) {
@@ -508,6 +561,13 @@ struct XmlReader::Impl {
                 n = end - tok;
                 size_t at = FindSeq(d, n, from, close);
                 if (at != std::string_view::npos) {
+                    if (open == 9) {
+                        if (const char* bad = FindForbidden(d + off + open, d + at)) {
+                            Fail(ForbiddenText(bad, "in a CDATA section"),
+                                 tok + static_cast<size_t>(bad - d));
+                            return RUN_ERROR;
+                        }
+                    }
                     off = at + close.size();
                     break;
                 }
@@ -620,14 +680,34 @@ struct XmlReader::Impl {
     }
 
     enum Parse { PARSED, MORE, BAD };
+    size_t badOff = 0;
+
+    // Reports the character XML does not allow at `bad`: `why` says so, `badOff` where.
+    SSPKG_COLD void Forbid(const char* d, const char* bad, const std::string& where, std::string& why) {
+        why = ForbiddenText(bad, where.c_str());
+        badOff = static_cast<size_t>(bad - d);
+    }
 
     // Reads the start tag at `d` (its '<') within [d, e) into `raw`: PARSED with the offset of
     // its '>' in `gt`, MORE when [d, e) ends first, BAD with the reason in `why`.
+    // BAD leaves in `badOff` where the fault lies, from d.
     Parse ParseStart(char* d, const char* e, size_t& gt, size_t& qLen, bool& empty, std::string& why) {
         const bool* stop = kTables.nameStop;
+        const uint8_t* check = kTables.check;
+        badOff = 0;
         const char* p = d + 1;
         const char* q0 = p;
-        while (p < e && !stop[static_cast<unsigned char>(*p)]) ++p;
+        uint8_t seen = 0;
+        while (p < e && !stop[static_cast<unsigned char>(*p)]) {
+            seen |= check[static_cast<unsigned char>(*p)];
+            ++p;
+        }
+        if (seen && p < e) {
+            if (const char* bad = FindForbidden(q0, p)) {
+                Forbid(d, bad, "in an element name", why);
+                return BAD;
+            }
+        }
         if (p == e) return MORE;
         if (p == q0) {
             why = "malformed start tag";
@@ -660,7 +740,14 @@ struct XmlReader::Impl {
             const char* colon = nullptr;
             while (p < e && !stop[static_cast<unsigned char>(*p)]) {
                 if (*p == ':' && !colon) colon = p;
+                seen |= check[static_cast<unsigned char>(*p)];
                 ++p;
+            }
+            if (seen && p < e) {
+                if (const char* bad = FindForbidden(a0, p)) {
+                    Forbid(d, bad, "in an attribute name", why);
+                    return BAD;
+                }
             }
             if (p == e) return MORE;
             if (p == a0) {
@@ -683,12 +770,19 @@ struct XmlReader::Impl {
             }
             char quote = *p++;
             const char* v0 = p;
-            bool complex = false;
+            uint8_t kinds = 0;
             while (p < e && *p != quote) {
-                complex |= kTables.attrSpecial[static_cast<unsigned char>(*p)];
+                kinds |= kTables.attr[static_cast<unsigned char>(*p)];
                 ++p;
             }
             if (p == e) return MORE;
+            bool complex = (kinds & kComplex) != 0;
+            if (kinds & kCheck) {
+                if (const char* bad = FindForbidden(v0, p)) {
+                    Forbid(d, bad, "in the value of attribute '" + std::string(a0, aLen) + "'", why);
+                    return BAD;
+                }
+            }
             if (raw.size() >= lim.maxAttributes) {
                 why = "an element has more than " + std::to_string(lim.maxAttributes) + " attributes";
                 return BAD;
@@ -721,12 +815,13 @@ struct XmlReader::Impl {
             if (!TagEnd(close)) {
                 if (state == FAILED) return ERROR;
                 res = ParseStart(buf.data() + tok, buf.data() + end, gt, qLen, empty, why);
-                return Fail(res == BAD ? why : "the document ends inside a start tag", tok);
+                if (res == BAD) return Fail(why, tok + badOff);
+                return Fail("the document ends inside a start tag", tok);
             }
             res = ParseStart(buf.data() + tok, buf.data() + tok + close + 1, gt, qLen, empty, why);
             if (res == MORE) return Fail("malformed start tag", tok);
         }
-        if (res == BAD) return Fail(why, tok);
+        if (res == BAD) return Fail(why, tok + badOff);
         if (gt > lim.maxToken)
             return Fail("a tag or a run of text is longer than " + std::to_string(lim.maxToken) +
                             " bytes",

@@ -186,6 +186,61 @@ TEST(Xml, MalformedDocumentsAreErrorsWithTheirLine) {
     }
 }
 
+// Characters XML does not allow (controls other than tab, line feed and carriage return, U+FFFE,
+// U+FFFF) standing raw in each place a document holds characters are errors at their line;
+// the allowed neighbours of each read.
+TEST(Xml, CharactersXmlForbidsAreErrorsWhereverTheyStand) {
+    const struct {
+        std::string bytes;
+        const char* code;
+    } forbidden[] = {
+        {std::string(1, '\0'), "U+0000"}, {"\x01", "U+0001"},         {"\x08", "U+0008"},
+        {"\x0B", "U+000B"},               {"\x0C", "U+000C"},         {"\x0E", "U+000E"},
+        {"\x1F", "U+001F"},               {"\xEF\xBF\xBE", "U+FFFE"}, {"\xEF\xBF\xBF", "U+FFFF"},
+    };
+    // Each place, with the character on line 2.
+    const struct {
+        const char* where;
+        std::string before, after;
+    } places[] = {
+        {"in text", "<a>x\ny", "z</a>"},
+        {"in the value of attribute 'v'", "<a\nv=\"x", "y\"/>"},
+        {"in the value of attribute 'v'", "<a\nv='", "'/>"},
+        {"in a CDATA section", "<a><![CDATA[x\n", "]]></a>"},
+        {"in an element name", "<r>\n<ab", "c/></r>"},
+        {"in an attribute name", "<a\nb", "c=\"1\"/>"},
+    };
+    for (const auto& c : forbidden) {
+        for (const auto& at : places) {
+            const std::string doc = at.before + c.bytes + at.after;
+            const std::string want = std::string("ERROR line 2: a character XML does not allow (") + c.code +
+                                     ") " + at.where;
+            const std::string whole = Events(doc, 0);
+            EXPECT_NE(whole.find(want), std::string::npos) << c.code << " " << at.where << ": " << whole;
+            for (size_t chunk = 1; chunk <= doc.size(); ++chunk)
+                ASSERT_EQ(Events(doc, chunk), whole) << c.code << " " << at.where << ", chunks of " << chunk;
+        }
+    }
+
+    // Tab, line feed, carriage return and the characters of U+F000 on that XML allows: U+FFFD,
+    // U+FEFF, U+FF21, U+F900, U+FFEF; and a U+FFxx sequence cut short by markup.
+    const std::string fffd = "\xEF\xBF\xBD", others = "\xEF\xBB\xBF\xEF\xBC\xA1\xEF\xA4\x80\xEF\xBF\xAF";
+    const std::vector<Doc> allowed = {
+        {"in text", "<a>1\t2\n3\r4" + fffd + others + "</a>", "<0:a@1>[1\t2\n3\n4" + fffd + others + "]</0:a@1>DONE"},
+        {"in a value", "<a v=\"1\t2\n3\r4" + fffd + others + "\"/>",
+         "<0:a 0:v=1 2 3 4" + fffd + others + "@1></0:a@1>DONE"},
+        {"in CDATA", "<a><![CDATA[1\t2\r3" + fffd + others + "]]></a>",
+         "<0:a@1>[1\t2\n3" + fffd + others + "]</0:a@1>DONE"},
+        {"in names", "<a" + fffd + others + " b" + others + "=\"1\"></a" + fffd + others + ">",
+         "<0:a" + fffd + others + " 0:b" + others + "=1@1></0:a" + fffd + others + "@1>DONE"},
+        {"cut short", "<a v=\"\xEF\xBF\">\xEF\xBF</a>", "<0:a 0:v=\xEF\xBF@1>[\xEF\xBF]</0:a@1>DONE"},
+    };
+    for (const Doc& d : allowed) {
+        for (size_t chunk = 0; chunk <= d.xml.size(); ++chunk)
+            ASSERT_EQ(Events(d.xml, chunk), d.events) << d.what << ", chunks of " << chunk;
+    }
+}
+
 TEST(Xml, ErrorStaysAndSourceFailuresPassThrough) {
     MemorySource src("<a></b><c/>");
     XmlReader r(src);
