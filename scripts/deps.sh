@@ -5,9 +5,9 @@
 #   scripts/deps.sh fuzz     and clang with its fuzzer runtime
 #   scripts/deps.sh docs     and Doxygen with Python (the API reference), abigail-tools (the
 #                            exported interface against its recorded baseline)
-#   scripts/deps.sh modules  and liborcus (the spreadsheet reader module), libxlsxwriter (the
-#                            xlsx writer module), LibreOffice (the application whose files
-#                            the module tests read and which checks the files they write),
+#   scripts/deps.sh modules  and libxlsxwriter (the xlsx writer module), LibreOffice (the
+#                            application whose files the module tests read and which checks
+#                            the files they write),
 #                            ISA-L (inflating zip entries and gzip streams in the package layer),
 #                            zlib (the conversion benchmark's workbook generator), time (its
 #                            peak-memory figures), unzip (the writer's tests look into the
@@ -21,7 +21,7 @@ for extra in "$@"; do
     bench) packages="$packages libbenchmark-dev" ;;
     fuzz) packages="$packages clang libclang-rt-14-dev" ;;
     docs) packages="$packages doxygen python3 abigail-tools" ;;
-    modules) packages="$packages liborcus-dev libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils python3-distributed gnumeric" ;;
+    modules) packages="$packages libxlsxwriter-dev libreoffice-calc-nogui libisal-dev libfast-float-dev zlib1g-dev time unzip libxml2-utils python3-distributed gnumeric" ;;
   esac
 done
 missing=""

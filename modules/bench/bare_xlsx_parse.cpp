@@ -1,5 +1,5 @@
 // The xlsx reader alone: a whole file read into a workbook and a sink that only counts cells,
-// the counterpart of bare_orcus_parse.   bare_xlsx_parse FILE.xlsx
+// the reading without any output.   bare_xlsx_parse FILE.xlsx
 #include "model/DWorkbook.h"
 #include "package/Input.h"
 #include "sink/CellSink.h"

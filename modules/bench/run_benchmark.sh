@@ -1,9 +1,9 @@
 #!/bin/sh
 # The conversion benchmark: a generated xlsx of one million cells (numbers, shared strings,
-# 300 cell formats, a date column, a formula column) converted to csv by ssconv with the xlsx
-# reader and with the liborcus reader, by LibreOffice's headless conversion; read by the xlsx
-# reader and by liborcus with imports that do nothing; and the floor of reading it: inflating
-# its XML parts and scanning them for '<'. Then ssconv's peak memory for ten times the cells.
+# 300 cell formats, a date column, a formula column) converted to csv by ssconv and by
+# LibreOffice's headless conversion; read by the xlsx reader into a sink that keeps nothing;
+# and the floor of reading it: inflating its XML parts and scanning them for '<'. Then ssconv's
+# peak memory for ten times the cells.
 # Prints the best wall-clock and processor time of RUNS runs and the peak memory of each.
 #   modules/bench/run_benchmark.sh [ROWS] [RUNS]     (defaults: 100000 rows of 10 cells, 5 runs)
 # BENCH_BUILD=DIR uses an existing build folder instead of the default preset's.
@@ -11,7 +11,7 @@ set -e
 rows="${1:-100000}"
 runs="${2:-5}"
 cd "$(dirname "$0")/../.."
-targets="ssconv make_bench_xlsx bare_orcus_parse bare_xlsx_parse inflate_scan_floor measure"
+targets="ssconv make_bench_xlsx bare_xlsx_parse inflate_scan_floor measure"
 if [ -n "$BENCH_BUILD" ]; then
   bin="$BENCH_BUILD"
   cmake --build "$bin" -j 8 --target $targets >/dev/null
@@ -39,10 +39,7 @@ best() {  # label, runs, command...: the fastest run's line
 
 best "floor: inflate and scan" "$runs" "$bin/modules/bench/inflate_scan_floor" "$work/bench.xlsx"
 best "xlsx reader bare parse" "$runs" "$bin/modules/bench/bare_xlsx_parse" "$work/bench.xlsx"
-best "liborcus bare parse" "$runs" "$bin/modules/bench/bare_orcus_parse" "$work/bench.xlsx"
 best "ssconv to csv, xlsx reader" "$runs" "$bin/tools/ssconv/ssconv" --quiet --reader xlsx "$work/bench.xlsx" "$work/out.csv"
-best "ssconv to csv, liborcus reader" "$runs" "$bin/tools/ssconv/ssconv" --quiet --reader xlsx-orcus \
-  "$work/bench.xlsx" "$work/out-orcus.csv"
 # LibreOffice: a private profile, created by a first run that is not counted.
 profile="$work/profile"
 soffice "-env:UserInstallation=file://$profile" --headless --norestore --convert-to csv \

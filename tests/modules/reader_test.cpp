@@ -29,7 +29,8 @@
 #include "model/DWorksheet.h"
 #include "model/DWorksheetList.h"
 #include "numfmt/DNumFmt.h"
-#include "orcus_reader/SpreadsheetReader.h"
+#include "package/Input.h"
+#include "registry/Reader.h"
 #include "settings/DDocInfo.h"
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
@@ -44,22 +45,44 @@ using namespace ssmodtest;
 
 namespace {
 
-// What each format carries through LibreOffice's writer and liborcus's reader.
+// Reads a file with the reader the registry chooses for it, as ssconv does.
+ReadResult ReadSpreadsheet(const std::string& path, const ReadOptions&, DWorkbook& workbook, CellSink& sink) {
+    ReadResult r;
+    sspkg::InputFile input;
+    std::string why;
+    if (!input.Open(path, why)) {
+        r.error = ReadError::UNREADABLE;
+        r.message = why;
+        return r;
+    }
+    const ReaderModule* reader = ReaderRegistry::Builtin().Choose(input.View(), path);
+    if (reader == nullptr) {
+        r.error = ReadError::UNKNOWN_FORMAT;
+        r.message = "no reader for " + path;
+        return r;
+    }
+    ReadOptions options;
+    options.name = path;
+    return reader->read(input.View(), options, workbook, sink);
+}
+
+// What each format carries through LibreOffice's writer and our readers.
 struct FormatCase {
     const char* file;
-    bool formulas;         // formula text is read (LibreOffice writes SpreadsheetML formulas
-                           // in a grammar liborcus skips)
+    bool formulas;         // formula text is read
     bool bold;             // the bold font of A1 arrives
     long border;           // the line kind of B1's bottom border
     bool percent;          // D1 and its percent format arrive
     bool merged;           // merged cells are reported
     bool textResults;      // formulas' text results arrive
+    bool names;            // the file carries the named range (LibreOffice's SpreadsheetML has none)
 };
 
 const FormatCase kFormats[] = {
-    {"basic.xlsx", true, true, DBorderLine::THIN_DASH, true, true, true},
-    {"basic.ods", true, false, DBorderLine::THIN_DASH, false, false, false},
-    {"basic.xml", false, false, DBorderLine::THIN_SINGLE, true, true, true},
+    {"basic.xlsx", true, true, DBorderLine::THIN_DASH, true, true, true, true},
+    {"basic.ods", true, true, DBorderLine::THIN_DASH, true, true, true, true},
+    // LibreOffice's SpreadsheetML leaves out A1's bold font and the named range.
+    {"basic.xml", true, false, DBorderLine::THIN_SINGLE, true, true, true, false},
 };
 
 class LibreOfficeFileTest : public ::testing::TestWithParam<FormatCase> {
@@ -145,6 +168,7 @@ TEST_P(LibreOfficeFileTest, FormulasAsTokensAndText) {
     };
     for (const Expect& e : formulas) {
         SCOPED_TRACE(e.cell);
+        if (!GetParam().names && std::string(e.text).find("MyRange") != std::string::npos) continue;
         DFormulaCell* f = sink.Formula(e.cell);
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(f->GetFormula()->GetNumTokens(), 1);
@@ -159,11 +183,11 @@ TEST_P(LibreOfficeFileTest, FormulasAsTokensAndText) {
         EXPECT_TRUE(c2->IsValueSTR());
         EXPECT_EQ(DStringToUtf8(c2->GetStringValue()), "big");
     }
-    EXPECT_EQ(result.invalidFormulas, 0);
+    EXPECT_EQ(result.invalidFormulas, GetParam().names ? 0 : 1);
 }
 
 TEST_P(LibreOfficeFileTest, NamedRangeColumnWidthsAndMerges) {
-    if (GetParam().formulas) {
+    if (GetParam().names) {
         DRange* range = workbook.GetRangeList()->GetRange(Utf8ToDString("MyRange"));
         ASSERT_NE(range, nullptr);
         DSSDimension* d = range->GetDimension();

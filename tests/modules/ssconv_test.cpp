@@ -180,7 +180,7 @@ TEST_F(SsconvTest, BadInputEndsCleanlyWithoutOutput) {
     const BadInput cases[] = {
         {"empty.xlsx", "o.csv", 4, "the file is empty"},
         {"truncated.xlsx", "o.csv", 4, "truncated"},
-        {"huge.xlsx", "o.csv", 4, "beyond the limit"},
+        {"huge.xlsx", "o.csv", 4, "claims 4026531840 bytes"},
         {"garbage.xlsx", "o.csv", 4, "not a readable xlsx file"},
         {"broken.xml", "o.csv", 4, "not a readable xls-xml file"},
         {"picture.ods", "o.csv", 3, "cannot tell the format"},

@@ -132,7 +132,7 @@ protected:
         if (file.compare(file.size() - 4, 4, ".ods") == 0) {
             if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed (scripts/deps.sh modules installs it)";
 #ifndef SSMOD_CONVERTS_SOURCES
-            GTEST_SKIP() << "this build has no fixture converting the sources (it needs liborcus and ssconv)";
+            GTEST_SKIP() << "this build has no fixture converting the sources (it needs ssconv)";
 #endif
         }
         ASSERT_TRUE(FileExists(path)) << path << " was not written by LibreOffice";

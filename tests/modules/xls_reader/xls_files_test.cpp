@@ -22,7 +22,8 @@
 #include "settings/DSplitInfo.h"
 #include "settings/DViewInfo.h"
 #ifdef SSMOD_HAVE_XLSX_READER
-#include "orcus_reader/SpreadsheetReader.h"
+#include "package/Input.h"
+#include "xlsx_reader/XlsxReader.h"
 #endif
 #ifdef SSMOD_SSCONV
 #include "LibreOffice.h"
@@ -248,10 +249,18 @@ TEST_P(ProducerFileTest, SameTokensAndValuesAsTheXlsxReader) {
     if (!FileExists(xlsx)) GTEST_SKIP() << "LibreOffice did not write " << xlsx;
     DWorkbook other;
     CollectingSink theirs;
-    ReadResult r = ReadSpreadsheet(xlsx, ReadOptions(), other, theirs);
+    sspkg::InputFile input;
+    std::string why;
+    ASSERT_TRUE(input.Open(xlsx, why)) << why;
+    ReadOptions options;
+    options.name = xlsx;
+    ReadResult r = ReadXlsx(input.View(), options, other, theirs);
     ASSERT_EQ(r.error, ReadError::NONE) << r.message;
     long formulas = 0;
     for (const auto& [key, cell] : theirs.byName) {
+        // Styled blanks (the covered cell of a merge) carry formatting, not a value: producers
+        // differ in writing them.
+        if (cell->GetType() == 0) continue;
         DCell* mine = sink().Find(key);
         ASSERT_NE(mine, nullptr) << key;
         if (cell->GetType() == 4) {
