@@ -52,15 +52,7 @@ const rlim_t kMaxOutputBytes = rlim_t(1) << 30;
 // Faults of readers found by this campaign and not mended yet, by case name: reported on
 // every run (so they stay in sight) instead of failing it. Remove a line once its fault is
 // mended; the case is then checked like every other.
-const std::map<std::string, std::string> kOpenFaults = {
-    {"xlsx raw control characters in a sheet name",
-     "the package layer's XML tokenizer accepts raw control characters and U+FFFF in attribute values"},
-    {"spreadsheetml raw controls in a sheet name",
-     "the package layer's XML tokenizer accepts raw control characters and U+FFFF in attribute values"},
-    {"xlsx sum chain under the caps",
-     "the formula renderer recurses once per level: a chain of 20,000 terms overflows the stack under the "
-     "sanitizers in the dump output"},
-};
+const std::map<std::string, std::string> kOpenFaults = {};
 
 const char* const kOutputs[] = {"csv", "dump", "xlsx"};
 
