@@ -54,8 +54,10 @@ public:
     void MapNamespace(std::string_view uri, uint32_t id);
 
     // The next event. Comments, processing instructions and the XML declaration are skipped;
-    // a part that ends with elements open, a mismatched end tag, a reference to a character
-    // XML forbids (&#0;) or an unknown entity, and text after the root are ERROR.
+    // a part that ends with elements open, a mismatched end tag, a character XML forbids
+    // (a control other than tab, line feed and carriage return, U+FFFE, U+FFFF) standing in
+    // text, CDATA, a name or an attribute value or referred to (&#0;), an unknown entity, and
+    // text after the root are ERROR.
     Event Next();
 
     // START and END: the element's namespace id and local name.
