@@ -2,8 +2,11 @@
 #include "package/Input.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -51,8 +54,53 @@ struct Descriptor {
 
 InputFile::~InputFile() { Close(); }
 
+namespace {
+
+// The files InputFiles have mapped, so that ReleaseMapped hands back only pages of those.
+struct Mapping {
+    uintptr_t base;
+    size_t size;
+};
+std::mutex mappingsLock;
+std::vector<Mapping> mappings;
+
+void Register(const void* base, size_t size) {
+    std::lock_guard<std::mutex> hold(mappingsLock);
+    mappings.push_back({reinterpret_cast<uintptr_t>(base), size});
+}
+
+void Unregister(const void* base) {
+    std::lock_guard<std::mutex> hold(mappingsLock);
+    for (size_t i = 0; i < mappings.size(); ++i) {
+        if (mappings[i].base == reinterpret_cast<uintptr_t>(base)) {
+            mappings.erase(mappings.begin() + static_cast<long>(i));
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ReleaseMapped(const char* data, size_t size) {
+    static const uintptr_t page = sysconf(_SC_PAGESIZE) > 0 ? static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)) : 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+    if (to <= from) return;
+    std::lock_guard<std::mutex> hold(mappingsLock);
+    for (const Mapping& m : mappings) {
+        // Read-only private pages of a file that were never written come back from the file.
+        if (from >= m.base && to <= m.base + m.size) {
+            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            return;
+        }
+    }
+}
+
 void InputFile::Close() {
-    if (map_) ::munmap(map_, mapped_);
+    if (map_) {
+        Unregister(map_);
+        ::munmap(map_, mapped_);
+    }
     map_ = nullptr;
     mapped_ = 0;
     std::string().swap(buffer_);
@@ -98,8 +146,9 @@ bool InputFile::Open(const std::string& path, std::string& why, unsigned long lo
             }
             void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
             if (p != MAP_FAILED) {
-                    map_ = p;
+                map_ = p;
                 mapped_ = static_cast<size_t>(size);
+                Register(map_, mapped_);
                 view_ = std::string_view(static_cast<const char*>(p), mapped_);
                 return true;
             }

@@ -28,6 +28,12 @@ private:
     std::string_view view_;
 };
 
+// Hands back to the system the whole pages of [data, data + size) when they lie in a file an
+// InputFile has mapped: they are not resident any more and are read from the file again should
+// they be touched. Any other memory is left as it is. Readers' sources call it for container
+// bytes they have passed, so a large input does not stay resident as it is read.
+void ReleaseMapped(const char* data, size_t size);
+
 }  // namespace sspkg
 
 #endif  // SSMOD_PACKAGE_INPUT_H

@@ -3,6 +3,7 @@
 #include "package/Zip.h"
 
 #include "package/Inflate.h"
+#include "package/Input.h"
 
 #include <new>
 
@@ -257,6 +258,16 @@ bool ReadDirectory(std::string_view data, const ZipLimits& limits, std::vector<Z
     return true;
 }
 
+// Container bytes an entry's source has passed are not read again: every few MiB they are
+// handed back (when the container is a mapped input file), so a large input does not stay
+// resident while a large part is read. `released` is how far that has gone.
+void ReleaseConsumed(const char* base, size_t consumed, size_t& released) {
+    constexpr size_t kStep = 4u << 20;
+    if (consumed < released + kStep) return;
+    ReleaseMapped(base + released, consumed - released);
+    released = consumed;
+}
+
 // A stored entry: its bytes straight from the container, CRC checked at the end.
 class StoredSource : public ByteSource {
 public:
@@ -279,11 +290,15 @@ public:
         chunk = data_.substr(0, n);
         data_.remove_prefix(n);
         sum_ = detail::Crc32(sum_, chunk.data(), n);
+        // The chunk itself is still to be read by the caller: only what came before it goes.
+        ReleaseConsumed(start_, static_cast<size_t>(chunk.data() - start_), released_);
         return true;
     }
 
 private:
     std::string_view data_;
+    const char* start_ = data_.data();
+    size_t released_ = 0;
     std::string name_;
     uint32_t crc_;
     uint32_t sum_ = 0;
@@ -322,6 +337,7 @@ public:
                 out_.data(), cap, used, made);
             pos_ += used;
             made_ += made;
+            ReleaseConsumed(data_.data(), pos_, released_);
             if (st == detail::Inflater::BAD)
                 return Fail("damaged: invalid compressed data in " + Quoted(name_));
             if (made_ > size_)
@@ -354,6 +370,7 @@ private:
     uint64_t size_;
     uint32_t crc_;
     size_t pos_ = 0;
+    size_t released_ = 0;
     uint64_t made_ = 0;
     bool done_ = false;
     detail::Inflater inflater_;

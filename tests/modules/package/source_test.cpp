@@ -1,6 +1,7 @@
 // Byte sources (memory, gzip, prefetching) and input files.
 #include "package/Input.h"
 #include "package/Source.h"
+#include "package/Zip.h"
 
 #include "ZipBuilder.h"
 
@@ -258,5 +259,39 @@ TEST(Input, MapsFilesAndRefusesWhatItCannotRead) {
     std::remove((base + "/data.bin").c_str());
     std::remove((base + "/empty.bin").c_str());
     std::remove(fifo.c_str());
+    rmdir(dir);
+}
+
+// Pages handed back from a mapped file read back the same; memory that is no mapped file (the
+// heap, where handing back would lose the bytes) is left as it is.
+TEST(Input, ReleasedPagesReadBackTheSameAndOtherMemoryIsKept) {
+    char dir[] = "/tmp/ssmod_release_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/data.bin";
+    std::string data = Text(3 << 20);
+    std::ofstream(path, std::ios::binary) << data;
+    InputFile in;
+    std::string why;
+    ASSERT_TRUE(in.Open(path, why)) << why;
+    ASSERT_EQ(in.View(), data);
+    sspkg::ReleaseMapped(in.View().data(), in.View().size());
+    EXPECT_EQ(in.View(), data);
+    std::string heap = data;
+    sspkg::ReleaseMapped(heap.data(), heap.size());
+    EXPECT_EQ(heap, data);
+    // A zip entry read from a mapped file hands back what it passes and reads the same.
+    ziptest::Item stored{"a.bin", data};
+    stored.deflate = false;
+    ziptest::Item deflated{"b.bin", data};
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << ziptest::Build({stored, deflated}, ziptest::Options()).bytes;
+    ASSERT_TRUE(in.Open(path, why)) << why;
+    sspkg::ZipArchive archive;
+    ASSERT_TRUE(archive.Open(in.View(), why)) << why;
+    for (const char* name : {"a.bin", "b.bin"}) {
+        std::string out;
+        ASSERT_TRUE(archive.ReadAll(*archive.Find(name), out, why)) << why;
+        EXPECT_EQ(out, data) << name;
+    }
+    std::remove(path.c_str());
     rmdir(dir);
 }
