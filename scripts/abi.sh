@@ -20,7 +20,8 @@ soname() {
 compare() {
   # abidiff's status is a bit field: 1 error, 2 usage, 4 a change, 8 an incompatible change.
   set +e
-  abidiff --headers-dir1 "$headers" --headers-dir2 "$headers" --no-added-syms "$1" "$2" > "${TMPDIR:-/tmp}/abidiff.$$" 2>&1
+  abidiff --headers-dir1 "$headers" --headers-dir2 "$headers" --no-added-syms \
+    --suppressions "$root/abi/suppressions.abignore" "$1" "$2" > "${TMPDIR:-/tmp}/abidiff.$$" 2>&1
   status=$?
   set -e
   if [ $((status & 8)) -ne 0 ]; then
