@@ -189,7 +189,7 @@ bool XlsxWriter::RenderFormula(DCell& cell, XlsxCellRecord& record) {
     if (stream == nullptr || stream->GetNumTokens() == 0) {
         reason = "no formula";
     } else if (TreeDepth(stream->GetLast(), kMaxFormulaDepth) > kMaxFormulaDepth) {
-        // Rendering descends once per level of the tree.
+        // Deeper than any common application opens: the cell keeps its cached value.
         reason = "formula nested deeper than " + std::to_string(kMaxFormulaDepth) + " levels";
     } else if (!check_->Validate(stream, *cell.GetCellLocation())) {
         reason = check_->LastReason();
