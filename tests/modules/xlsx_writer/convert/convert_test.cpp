@@ -72,7 +72,10 @@ std::string WithoutStyleNumber(const std::string& line) {
 
 // The dump lines that a conversion must keep: the whole worksheet list (names, tab colours,
 // page setup, views, extents) and every cell line except plain labels (see below).
-std::vector<std::string> KeptFields(const std::string& dump) {
+// The fields of a dump a round trip keeps: the worksheet list (with `settings` false only the
+// sheets' names, for sources whose page and view settings xlsx records otherwise) and every
+// cell with its resolved style.
+std::vector<std::string> KeptFields(const std::string& dump, bool settings = true) {
     std::vector<std::string> kept;
     enum { OTHER, SHEETS, CELLS } section = OTHER;
     for (const std::string& line : Lines(dump)) {
@@ -80,12 +83,8 @@ std::vector<std::string> KeptFields(const std::string& dump) {
             section = line == "*** Worksheet List ***" ? SHEETS : line == "*** Cells ***" ? CELLS : OTHER;
             continue;
         }
-        if (section == SHEETS) kept.push_back(line);
-        // xlsx written in constant memory holds its text as inline strings, which the
-        // reader's import library does not deliver; LibreOffice's csv checks the labels.
-        if (section == CELLS && !line.empty() && line.find(" LABEL ") == std::string::npos) {
-            kept.push_back(WithoutStyleNumber(line));
-        }
+        if (section == SHEETS && (settings || line.find("Cell Content: ") != std::string::npos)) kept.push_back(line);
+        if (section == CELLS && !line.empty()) kept.push_back(WithoutStyleNumber(line));
     }
     return kept;
 }
@@ -123,9 +122,7 @@ TempDir* ConvertToXlsx::sources_ = nullptr;
 LibreOffice* ConvertToXlsx::office_ = nullptr;
 
 TEST_F(ConvertToXlsx, LibreOfficeComputesTheSameAndTheDumpKeepsTheFields) {
-    // The ods source joins this list once the reader delivers ods cell styles and number
-    // formats (today its cells arrive without them, so dates would come out as numbers).
-    for (const char* name : {"writer_roundtrip.xlsx"}) {
+    for (const char* name : {"writer_roundtrip.xlsx", "writer_roundtrip.ods"}) {
         SCOPED_TRACE(name);
         std::string source = Source(name);
         std::string out = dir.File("out.xlsx");
@@ -141,18 +138,19 @@ TEST_F(ConvertToXlsx, LibreOfficeComputesTheSameAndTheDumpKeepsTheFields) {
         Outcome outDump = Ssconv(dir, Quote(out) + " " + Quote(dir.File("out.dump")));
         ASSERT_EQ(0, sourceDump.status) << sourceDump.err;
         ASSERT_EQ(0, outDump.status) << outDump.err;
-        std::vector<std::string> kept = KeptFields(sstest::ReadFile(dir.File("source.dump")));
-        EXPECT_EQ(kept, KeptFields(sstest::ReadFile(dir.File("out.dump"))));
-        // The fields the round trip is about are there to compare (the styles where the
-        // reader delivers them for the source's format).
+        // xlsx always records header and footer margins, a sheet view and default sizes, so for
+        // an ods source the sheets are compared by name and the cells with their styles.
+        const bool settings = std::string(name).find(".xlsx") != std::string::npos;
+        std::vector<std::string> kept = KeptFields(sstest::ReadFile(dir.File("source.dump")), settings);
+        EXPECT_EQ(kept, KeptFields(sstest::ReadFile(dir.File("out.dump")), settings));
+        // The fields the round trip is about are there to compare.
         std::string all;
         for (const std::string& line : kept) all += line + "\n";
         std::vector<const char*> must = {"FORMULA =SUM(B2:B3)", "FORMULA =Sales!B4*2", "FORMULA =IF(B4>2000,",
                                          "Cell Content: .S.a.l.e.s", "Cell Content: .S.u.m.m.a.r.y"};
-        if (std::string(name).find(".xlsx") != std::string::npos) {
-            for (const char* style : {"bold 0xFF0000", "border bottom=DOUBLE", "fill 0xFFFF00", "format \"#,##0.00\""}) {
-                must.push_back(style);
-            }
+        for (const char* style : {"bold 0xFF0000", "border bottom=DOUBLE", "fill 0xFFFF00", "format \"#,##0.00\""}) {
+            must.push_back(style);
+        }
         }
         for (const char* m : must) EXPECT_NE(std::string::npos, all.find(m)) << m << "\n" << all;
     }
