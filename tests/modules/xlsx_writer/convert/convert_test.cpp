@@ -151,7 +151,6 @@ TEST_F(ConvertToXlsx, LibreOfficeComputesTheSameAndTheDumpKeepsTheFields) {
         for (const char* style : {"bold 0xFF0000", "border bottom=DOUBLE", "fill 0xFFFF00", "format \"#,##0.00\""}) {
             must.push_back(style);
         }
-        }
         for (const char* m : must) EXPECT_NE(std::string::npos, all.find(m)) << m << "\n" << all;
     }
 }
