@@ -3,9 +3,28 @@
 
 namespace ssmod {
 
-std::basic_string<unsigned short> Utf8ToUtf16(std::string_view s) {
-    std::basic_string<unsigned short> out;
-    out.reserve(s.size());
+namespace {
+
+// Calls f with the UTF-16 units of s and their count; other types are converted on a copy.
+template <class F>
+auto WithUnits(const DString& s, F f) {
+    if (s.GetType() == TYPE_UNICODE) {
+        const unsigned short* w = s.GetWideString();
+        size_t n = 0;
+        while (w[n] != 0) ++n;
+        return f(w, n);
+    }
+    DString copy(s);
+    copy.SetType(TYPE_UNICODE);
+    const unsigned short* w = copy.GetWideString();
+    size_t n = 0;
+    while (w[n] != 0) ++n;
+    return f(w, n);
+}
+
+}  // namespace
+
+void AppendUtf8ToUtf16(std::basic_string<unsigned short>& out, std::string_view s) {
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
@@ -46,6 +65,12 @@ std::basic_string<unsigned short> Utf8ToUtf16(std::string_view s) {
         }
         i += len;
     }
+}
+
+std::basic_string<unsigned short> Utf8ToUtf16(std::string_view s) {
+    std::basic_string<unsigned short> out;
+    out.reserve(s.size());
+    AppendUtf8ToUtf16(out, s);
     return out;
 }
 
@@ -60,21 +85,7 @@ std::string Utf16ToUtf8(const unsigned short* s, size_t n) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        AppendUtf8(out, cp);
     }
     return out;
 }
@@ -86,19 +97,12 @@ DString Utf8ToDString(std::string_view s) {
     return d;
 }
 
+std::basic_string<unsigned short> DStringToUtf16(const DString& s) {
+    return WithUnits(s, [](const unsigned short* w, size_t n) { return std::basic_string<unsigned short>(w, n); });
+}
+
 std::string DStringToUtf8(const DString& s) {
-    if (s.GetType() == TYPE_UNICODE) {
-        const unsigned short* w = s.GetWideString();
-        size_t n = 0;
-        while (w[n] != 0) ++n;
-        return Utf16ToUtf8(w, n);
-    }
-    DString copy(s);
-    copy.SetType(TYPE_UNICODE);
-    const unsigned short* w = copy.GetWideString();
-    size_t n = 0;
-    while (w[n] != 0) ++n;
-    return Utf16ToUtf8(w, n);
+    return WithUnits(s, [](const unsigned short* w, size_t n) { return Utf16ToUtf8(w, n); });
 }
 
 }  // namespace ssmod

@@ -50,48 +50,6 @@ long Weight(const Document::CellBuf& c) {
     return 1 + static_cast<long>((c.text.size() + c.note.size() * (c.hasNote ? 1 : 0)) / 16);
 }
 
-// Appends UTF-8 text as UTF-16 units; malformed sequences become U+FFFD.
-void AppendUtf8(std::basic_string<unsigned short>& out, std::string_view s) {
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        unsigned long cp = 0;
-        size_t len = 0;
-        if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        bool ok = len != 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (d & 0x3F);
-        }
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
-            ok = false;
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            while (i < n && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<unsigned short>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<unsigned short>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<unsigned short>(cp));
-        }
-        i += len;
-    }
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Paragraph text as the file spells it: character data is kept as it stands (runs of
@@ -101,7 +59,7 @@ struct ParagraphText {
     std::basic_string<unsigned short>& out;
     long* spaceBudget;
     void Text(std::string_view s) {
-        if (out.size() < kMaxText) AppendUtf8(out, s);
+        if (out.size() < kMaxText) ssmod::AppendUtf8ToUtf16(out, s);
     }
     void Literal(unsigned short c, long count) {
         if (count > 1) {
@@ -948,7 +906,7 @@ bool Document::ReadCell(XmlReader& xml, bool covered) {
     // A copy of the formula before the reader moves on.
     std::string formulaText;
     if (!formula.empty()) formulaText.assign(formula.data(), formula.size());
-    if (stringValue != nullptr) AppendUtf8(cell.text, *stringValue);
+    if (stringValue != nullptr) ssmod::AppendUtf8ToUtf16(cell.text, *stringValue);
 
     // Content: paragraphs (the shown text) and an annotation.
     runs_.clear();

@@ -2,30 +2,13 @@
 
 #include <algorithm>
 
+#include "formula/TextUtf8.h"
 #include "ods_writer/OdsStyles.h"
 #include "package/XmlWriter.h"
 
 namespace ssods {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // Writes paragraphs while tracking the open span.
 class Paragraphs {
@@ -69,7 +52,7 @@ public:
     }
     void Char(uint32_t c) {
         Spaces(false);
-        AppendUtf8(pending_, c);
+        ssmod::AppendUtf8(pending_, c);
         atStart_ = false;
     }
 

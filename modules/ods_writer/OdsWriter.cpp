@@ -69,21 +69,6 @@ public:
     std::string NameOf(long id) const override { return "\x01N" + std::to_string(id) + "\x02"; }
 };
 
-Utf16 Utf16Of(const DString& s) {
-    if (s.GetType() == TYPE_UNICODE) {
-        const unsigned short* w = s.GetWideString();
-        size_t n = 0;
-        while (w[n] != 0) ++n;
-        return Utf16(w, n);
-    }
-    DString copy(s);
-    copy.SetType(TYPE_UNICODE);
-    const unsigned short* w = copy.GetWideString();
-    size_t n = 0;
-    while (w[n] != 0) ++n;
-    return Utf16(w, n);
-}
-
 }  // namespace
 
 OdsWriter::OdsWriter(DWorkbook& workbook, const ssmod::WriteOptions& options)
@@ -216,7 +201,7 @@ long OdsWriter::Cell(DCell& cell, const DFormatRunList* runs) {
     switch (cell.GetType()) {
         case DCell::CELL_LABEL:
             record.kind = OdsCellRecord::STRING;
-            record.text = Utf16Of(static_cast<DLabelCell&>(cell).GetLabel());
+            record.text = ssmod::DStringToUtf16(static_cast<DLabelCell&>(cell).GetLabel());
             if (runs != nullptr) {
                 DFormatRunList* list = const_cast<DFormatRunList*>(runs);
                 for (long i = 0; i < list->GetNumberOfRuns(); ++i) {
@@ -246,7 +231,7 @@ long OdsWriter::Cell(DCell& cell, const DFormatRunList* runs) {
                             : f.IsValueERR() ? OdsCellRecord::ERROR
                             : f.IsValueSTR() ? OdsCellRecord::STRING
                             : f.IsValueBOOLEAN() ? OdsCellRecord::BOOLEAN : OdsCellRecord::NUMBER;
-            if (record.cached == OdsCellRecord::STRING) record.text = Utf16Of(f.GetStringValue());
+            if (record.cached == OdsCellRecord::STRING) record.text = ssmod::DStringToUtf16(f.GetStringValue());
             else record.number = f.GetFloatValue();
             record.kind = RenderFormula(cell, record) ? static_cast<uint8_t>(OdsCellRecord::FORMULA) : record.cached;
             break;
@@ -256,7 +241,7 @@ long OdsWriter::Cell(DCell& cell, const DFormatRunList* runs) {
             break;
     }
     if (record.kind == OdsCellRecord::ERROR) explain_.Lost("kind of error value (written as #VALUE!)");
-    if (DNote* note = cell.GetNote()) record.note = Utf16Of(note->GetNoteText());
+    if (DNote* note = cell.GetNote()) record.note = ssmod::DStringToUtf16(note->GetNoteText());
     if (record.kind == OdsCellRecord::BLANK && record.style < 0 && record.note.empty()) return 0;
     if (!spool_.Append(record)) return Fail("cannot write the cell spool (disk full?)");
     return 0;

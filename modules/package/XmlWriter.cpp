@@ -4,27 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "formula/TextUtf8.h"
+
 namespace sspkg {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // True for a character XML 1.0 holds.
 bool XmlChar(uint32_t c) {
@@ -67,7 +51,7 @@ uint64_t XmlWriter::Sanitize(std::string_view s, std::string& out) {
         // Overlong forms are malformed.
         if (good && ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000))) good = false;
         if (!good) {
-            AppendUtf8(out, 0xFFFD);
+            ssmod::AppendUtf8(out, 0xFFFD);
             ++dropped;
             // Skip the lead byte and any continuation bytes that follow it.
             ++i;
@@ -89,7 +73,7 @@ uint64_t XmlWriter::SanitizeUtf16(const unsigned short* s, size_t n, std::string
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
             ++i;
         }
-        if (XmlChar(c)) AppendUtf8(out, c);
+        if (XmlChar(c)) ssmod::AppendUtf8(out, c);
         else ++dropped;
     }
     return dropped;

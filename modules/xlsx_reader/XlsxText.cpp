@@ -1,6 +1,8 @@
 // Parsing of references, numbers and escaped strings.
 #include "xlsx_reader/XlsxText.h"
 
+#include "formula/TextUtf8.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -129,19 +131,6 @@ void AppendCodePoint(unsigned long cp, Units& out) {
     }
 }
 
-void AppendUtf8(unsigned long cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 }  // namespace
 
 void AppendDecoded(std::string_view s, Units& out) {
@@ -205,16 +194,13 @@ std::string DecodeEscapes(std::string_view s) {
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     unsigned long cp = 0x10000 + ((static_cast<unsigned long>(unit) - 0xD800) << 10) +
                                        (static_cast<unsigned long>(low) - 0xDC00);
-                    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-                    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-                    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                    AppendUtf8(out, cp);
                     i += 14;
                     continue;
                 }
             }
             if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;
-            if (unit != 0) AppendUtf8(static_cast<unsigned long>(unit), out);
+            if (unit != 0) AppendUtf8(out, static_cast<unsigned long>(unit));
             i += 7;
             continue;
         }

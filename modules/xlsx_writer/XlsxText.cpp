@@ -1,5 +1,7 @@
 #include "xlsx_writer/XlsxText.h"
 
+#include "formula/TextUtf8.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -28,24 +30,6 @@ uint32_t Decode(const std::string& text, size_t i, size_t& length) {
     }
     length = n;
     return cp;
-}
-
-void Encode(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Characters XML 1.0 cannot hold at all.
@@ -88,7 +72,7 @@ std::string XlsxText::CellText(const std::string& utf8, size_t maxChars, bool& c
             piece = Escape('_');
             pieceChars = piece.size();
         } else {
-            Encode(cp, piece);
+            ssmod::AppendUtf8(piece, cp);
         }
         if (chars + pieceChars > maxChars) {
             cut = true;
@@ -110,7 +94,7 @@ std::string XlsxText::PlainText(const std::string& utf8, const char* replacement
         if (OutsideXml(cp) || (allControls && (cp < 0x20 || cp == 0x7F))) {
             out += replacement;
         } else {
-            Encode(cp, out);
+            ssmod::AppendUtf8(out, cp);
         }
         i += length;
     }
