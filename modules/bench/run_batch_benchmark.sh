@@ -10,7 +10,8 @@
 #     SINGLE       of them converted with --jobs 1 (default 2000)
 #     LIBREOFFICE  of them converted by LibreOffice (default 1000)
 #     SSCONVERT    of them converted by ssconvert (default 200)
-# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's;
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's (SSMOD_BUILD
+# and BUILD are read too; modules/bench/bench_common.sh);
 # BENCH_SSCONV=PROGRAM runs that ssconv as it is, building nothing.
 set -e
 files="${1:-10000}"
@@ -18,23 +19,15 @@ single="${2:-2000}"
 lo_files="${3:-1000}"
 gn_files="${4:-200}"
 cd "$(dirname "$0")/../.."
+. modules/bench/bench_common.sh
 if [ -n "$BENCH_SSCONV" ]; then
   ssconv="$(cd "$(dirname "$BENCH_SSCONV")" && pwd)/$(basename "$BENCH_SSCONV")"
 else
-  if [ -n "$BENCH_BUILD" ]; then
-    bin="$BENCH_BUILD"
-    cmake --build "$bin" -j 8 --target ssconv >/dev/null
-  else
-    scripts/deps.sh modules
-    cmake --preset default >/dev/null
-    cmake --build --preset default -j 8 --target ssconv >/dev/null
-    bin=build/default
-  fi
-  ssconv="$(pwd)/$bin/tools/ssconv/ssconv"
+  bench_build ssconv
+  ssconv="$(cd "$bin" && pwd)/tools/ssconv/ssconv"
 fi
 cores=$(nproc)
-work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-batch-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work ssconv-batch-bench
 
 now() { date +%s.%N; }
 # rate LABEL COUNT SECONDS: one line of the table

@@ -6,36 +6,18 @@
 # peak memory for ten times the cells.
 # Prints the best wall-clock and processor time of RUNS runs and the peak memory of each.
 #   modules/bench/run_benchmark.sh [ROWS] [RUNS]     (defaults: 100000 rows of 10 cells, 5 runs)
-# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's.
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's (SSMOD_BUILD
+# and BUILD are read too; modules/bench/bench_common.sh).
 set -e
 rows="${1:-100000}"
 runs="${2:-5}"
 cd "$(dirname "$0")/../.."
-targets="ssconv make_bench_xlsx bare_xlsx_parse inflate_scan_floor measure"
-if [ -n "$BENCH_BUILD" ]; then
-  bin="$BENCH_BUILD"
-  cmake --build "$bin" -j 8 --target $targets >/dev/null
-else
-  scripts/deps.sh modules
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j 8 --target $targets >/dev/null
-  bin=build/default
-fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. modules/bench/bench_common.sh
+bench_width=32
+bench_build ssconv make_bench_xlsx bare_xlsx_parse inflate_scan_floor measure
+bench_work ssconv-bench
 "$bin/modules/bench/make_bench_xlsx" "$work/bench.xlsx" "$rows"
 echo "input: $(du -k "$work/bench.xlsx" | cut -f1) KiB, $((rows * 10)) cells"
-
-best() {  # label, runs, command...: the fastest run's line
-  label="$1"; n="$2"; shift 2
-  i=0
-  : > "$work/times"
-  while [ "$i" -lt "$n" ]; do
-    "$bin/modules/bench/measure" "$@" 2>/dev/null | tail -n 1 >> "$work/times"
-    i=$((i + 1))
-  done
-  printf '%-32s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
-}
 
 best "floor: inflate and scan" "$runs" "$bin/modules/bench/inflate_scan_floor" "$work/bench.xlsx"
 best "xlsx reader bare parse" "$runs" "$bin/modules/bench/bare_xlsx_parse" "$work/bench.xlsx"

@@ -4,32 +4,17 @@
 # LibreOffice's headless conversion and by Gnumeric's ssconvert, side by side in one run.
 # Prints the best wall-clock and processor time of RUNS runs and the peak memory of each.
 #   modules/bench/run_ods_benchmark.sh [ROWS] [RUNS]   (defaults: 100000 rows of 10 cells, 5 runs)
-# SSMOD_BUILD names the build folder (default build/default, configured with the default preset).
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's (SSMOD_BUILD
+# and BUILD are read too; modules/bench/bench_common.sh).
 set -e
 rows="${1:-100000}"
 runs="${2:-5}"
 cd "$(dirname "$0")/../.."
-bin="${SSMOD_BUILD:-build/default}"
-if [ "$bin" = build/default ]; then
-  scripts/deps.sh modules
-  cmake --preset default >/dev/null
-fi
-cmake --build "$bin" -j 8 --target ssconv make_bench_ods measure >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-odsbench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. modules/bench/bench_common.sh
+bench_build ssconv make_bench_ods measure
+bench_work ssconv-odsbench
 "$bin/modules/bench/make_bench_ods" "$work/bench.ods" "$rows"
 echo "input: $(du -k "$work/bench.ods" | cut -f1) KiB, $((rows * 10)) cells"
-
-best() {  # label, runs, command...: the fastest run's line
-  label="$1"; n="$2"; shift 2
-  i=0
-  : > "$work/times"
-  while [ "$i" -lt "$n" ]; do
-    "$bin/modules/bench/measure" "$@" 2>/dev/null | tail -n 1 >> "$work/times"
-    i=$((i + 1))
-  done
-  printf '%-28s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
-}
 
 best "ssconv to csv" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/bench.ods" "$work/out.csv"
 peer_runs=$(( runs < 3 ? runs : 3 ))

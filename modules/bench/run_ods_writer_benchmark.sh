@@ -5,35 +5,20 @@
 # memory does not grow with the cells. Prints the best wall-clock and processor time of RUNS
 # runs and the peak memory.
 #   modules/bench/run_ods_writer_benchmark.sh [ROWS] [RUNS]   (defaults: 100000 rows of 10 cells, 3 runs)
-# BUILD=<dir> uses an existing build directory instead of the default preset's.
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's (SSMOD_BUILD
+# and BUILD are read too; modules/bench/bench_common.sh).
 set -e
 rows="${1:-100000}"
 runs="${2:-3}"
 cd "$(dirname "$0")/../.."
-if [ -z "$BUILD" ]; then
-  scripts/deps.sh modules
-  cmake --preset default >/dev/null
-  BUILD=build/default
-fi
-cmake --build "$BUILD" -j 8 --target ssconv make_bench_xlsx measure >/dev/null
-bin="$BUILD"
-work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-odsbench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. modules/bench/bench_common.sh
+bench_width=32
+bench_build ssconv make_bench_xlsx measure
+bench_work ssconv-odsbench
 quarter=$((rows / 4))
 "$bin/modules/bench/make_bench_xlsx" "$work/bench.xlsx" "$rows"
 "$bin/modules/bench/make_bench_xlsx" "$work/quarter.xlsx" "$quarter"
 echo "input: $(du -k "$work/bench.xlsx" | cut -f1) KiB, $((rows * 10)) cells; quarter: $((quarter * 10)) cells"
-
-best() {  # label, runs, command...: the fastest run's line
-  label="$1"; n="$2"; shift 2
-  i=0
-  : > "$work/times"
-  while [ "$i" -lt "$n" ]; do
-    "$bin/modules/bench/measure" "$@" 2>/dev/null | tail -n 1 >> "$work/times"
-    i=$((i + 1))
-  done
-  printf '%-32s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
-}
 
 best "ssconv to ods" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/bench.xlsx" "$work/out.ods"
 best "ssconv to ods, quarter cells" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/quarter.xlsx" "$work/quarter.ods"

@@ -5,32 +5,17 @@
 # ssconvert, side by side in one run. Prints the best wall-clock and processor time of RUNS runs
 # and the peak memory of each.
 #   modules/bench/run_xls_benchmark.sh [SHEETS] [RUNS]   (defaults: 4 sheets, 5 runs)
-# SSMOD_BUILD names the build folder (default build/default, configured with the default preset).
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's (SSMOD_BUILD
+# and BUILD are read too; modules/bench/bench_common.sh).
 set -e
 sheets="${1:-4}"
 runs="${2:-5}"
 cd "$(dirname "$0")/../.."
-bin="${SSMOD_BUILD:-build/default}"
-if [ "$bin" = build/default ]; then
-  scripts/deps.sh modules
-  cmake --preset default >/dev/null
-fi
-cmake --build "$bin" -j 8 --target ssconv make_bench_xls measure >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-xlsbench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. modules/bench/bench_common.sh
+bench_build ssconv make_bench_xls measure
+bench_work ssconv-xlsbench
 "$bin/modules/xls_reader/make_bench_xls" "$work/bench.xls" "$sheets" 65536
 echo "input: $(du -k "$work/bench.xls" | cut -f1) KiB, $((sheets * 65536 * 4)) cells"
-
-best() {  # label, runs, command...: the fastest run's line
-  label="$1"; n="$2"; shift 2
-  i=0
-  : > "$work/times"
-  while [ "$i" -lt "$n" ]; do
-    "$bin/modules/bench/measure" "$@" 2>/dev/null | tail -n 1 >> "$work/times"
-    i=$((i + 1))
-  done
-  printf '%-28s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
-}
 
 best "ssconv to csv" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/bench.xls" "$work/out.csv"
 peer_runs=$(( runs < 3 ? runs : 3 ))

@@ -5,33 +5,18 @@
 # by side in one run. Prints the best wall-clock and processor time of RUNS runs and the peak
 # memory of each, and checks that both conversions give the same csv.
 #   modules/bench/run_xlsb_benchmark.sh [ROWS] [RUNS]   (defaults: 100000 rows, 5 runs)
-# SSMOD_BUILD names the build folder (default build/default, configured with the default preset).
+# BENCH_BUILD=DIR uses an existing build folder instead of the default preset's (SSMOD_BUILD
+# and BUILD are read too; modules/bench/bench_common.sh).
 set -e
 rows="${1:-100000}"
 runs="${2:-5}"
 cd "$(dirname "$0")/../.."
-bin="${SSMOD_BUILD:-build/default}"
-if [ "$bin" = build/default ]; then
-  scripts/deps.sh modules
-  cmake --preset default >/dev/null
-fi
-cmake --build "$bin" -j 8 --target ssconv make_bench_xlsb make_bench_xlsx measure >/dev/null
-work=$(mktemp -d "${TMPDIR:-/tmp}/ssconv-xlsbbench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. modules/bench/bench_common.sh
+bench_build ssconv make_bench_xlsb make_bench_xlsx measure
+bench_work ssconv-xlsbbench
 "$bin/modules/xlsb_reader/make_bench_xlsb" "$work/bench.xlsb" "$rows"
 "$bin/modules/bench/make_bench_xlsx" "$work/bench.xlsx" "$rows"
 echo "input: xlsb $(du -k "$work/bench.xlsb" | cut -f1) KiB, xlsx $(du -k "$work/bench.xlsx" | cut -f1) KiB, $((rows * 10)) cells"
-
-best() {  # label, runs, command...: the fastest run's line
-  label="$1"; n="$2"; shift 2
-  i=0
-  : > "$work/times"
-  while [ "$i" -lt "$n" ]; do
-    "$bin/modules/bench/measure" "$@" 2>/dev/null | tail -n 1 >> "$work/times"
-    i=$((i + 1))
-  done
-  printf '%-28s %s\n' "$label" "$(sort -n "$work/times" | head -n 1)"
-}
 
 best "ssconv xlsb to csv" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/bench.xlsb" "$work/xlsb.csv"
 best "ssconv xlsx to csv" "$runs" "$bin/tools/ssconv/ssconv" --quiet "$work/bench.xlsx" "$work/xlsx.csv"
