@@ -33,6 +33,7 @@
 #include "settings/DViewInfo.h"
 #include "sink/CellSink.h"
 #include "xls_reader/BiffRecords.h"
+#include "xls_reader/BiffValues.h"
 #include "xls_reader/XlsBook.h"
 
 #include <algorithm>
@@ -48,22 +49,6 @@ namespace {
 
 // Substreams nested deeper than this are refused.
 constexpr int kMaxNesting = 8;
-
-uint64_t Key(long row, long col) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(col);
-}
-
-// The number an RK value stands for.
-double RkValue(uint32_t rk) {
-    double v;
-    if (rk & 0x02) {
-        v = static_cast<double>(static_cast<int32_t>(rk) >> 2);
-    } else {
-        uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&v, &bits, sizeof v);
-    }
-    return (rk & 0x01) ? v / 100.0 : v;
-}
 
 // The chart type codes of the model, by chart-group record.
 char ChartCode(uint16_t type, BiffCursor& c) {
@@ -235,7 +220,7 @@ void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
             if (book_.biff8) {
                 c.U16();
                 long id = c.U16();
-                if (c.Ok() && InSheet(row, col)) refs.emplace_back(Key(row, col), id);
+                if (c.Ok() && InSheet(row, col)) refs.emplace_back(BiffCellKey(row, col), id);
             } else {
                 uint16_t count = c.U16();
                 std::string_view bytes = c.Bytes(count > c.Remaining() ? c.Remaining() : count);
@@ -249,11 +234,11 @@ void SheetReader::CollectNotes(std::string_view stream, size_t offset) {
         if (it != texts.end()) notes_.push_back({static_cast<long>(r.first >> 32), static_cast<long>(r.first & 0xFFFFFFFF), it->second});
     }
     std::stable_sort(notes_.begin(), notes_.end(),
-                     [](const Note& a, const Note& b) { return Key(a.row, a.col) < Key(b.row, b.col); });
+                     [](const Note& a, const Note& b) { return BiffCellKey(a.row, a.col) < BiffCellKey(b.row, b.col); });
 }
 
 void SheetReader::DeliverNoteCells(uint64_t upTo) {
-    while (nextNote_ < notes_.size() && Key(notes_[nextNote_].row, notes_[nextNote_].col) < upTo) {
+    while (nextNote_ < notes_.size() && BiffCellKey(notes_[nextNote_].row, notes_[nextNote_].col) < upTo) {
         const Note& n = notes_[nextNote_++];
         DCell cell;
         DCoord where;
@@ -271,7 +256,7 @@ void SheetReader::DeliverNoteCells(uint64_t upTo) {
 }
 
 void SheetReader::BeforeCell(long row, long col) {
-    if (nextNote_ < notes_.size()) DeliverNoteCells(Key(row, col));
+    if (nextNote_ < notes_.size()) DeliverNoteCells(BiffCellKey(row, col));
 }
 
 void SheetReader::Place(DCell& cell, long row, long col, long xf) {
@@ -284,7 +269,7 @@ void SheetReader::Place(DCell& cell, long row, long col, long xf) {
     if (style >= 0) cell.SetStyle(style);
     if (row + 1 > maxRow_) maxRow_ = row + 1;
     if (col + 1 > maxCol_) maxCol_ = col + 1;
-    if (nextNote_ < notes_.size() && Key(notes_[nextNote_].row, notes_[nextNote_].col) == Key(row, col)) {
+    if (nextNote_ < notes_.size() && BiffCellKey(notes_[nextNote_].row, notes_[nextNote_].col) == BiffCellKey(row, col)) {
         DNote note;
         note.SetNoteText(&notes_[nextNote_].text);
         cell.SetNote(&note);
@@ -387,14 +372,14 @@ void SheetReader::Formula(const BiffRecord& rec) {
     long r0 = 0, c0 = 0;
     DFormulaStream& stream = *cell.GetFormula();
     if (book_.converter.IsExpReference(tokens, r0, c0)) {
-        auto it = shared_.find(Key(r0, c0));
+        auto it = shared_.find(BiffCellKey(r0, c0));
         if (it != shared_.end()) {
             stream.Copy(it->second.get());
             // A shared formula that could not be read holds the invalid marker alone.
             p.ok = stream.IsValidStream() && stream.GetNumTokens() == 1 &&
                    stream.GetLast()->GetType() != KPL_INVALID_FUNC;
             if (!p.ok) stream.InvalidateStream();
-        } else if (arrays_.count(Key(r0, c0)) != 0) {
+        } else if (arrays_.count(BiffCellKey(r0, c0)) != 0) {
             p.valueOnly = true;
         } else if (r0 == row && c0 == col) {
             p.waitShared = true;
@@ -534,7 +519,7 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, size_t& end, 
             case BIFF_RK: {
                 long row = c.U16(), col = c.U16(), xf = c.U16();
                 uint32_t rk = c.U32();
-                if (c.Ok()) Number(row, col, xf, RkValue(rk));
+                if (c.Ok()) Number(row, col, xf, BiffRkValue(rk));
                 break;
             }
             case BIFF_MULRK: {
@@ -545,7 +530,7 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, size_t& end, 
                     long xf = c.U16();
                     uint32_t rk = c.U32();
                     if (!c.Ok()) break;
-                    Number(row, col + static_cast<long>(i), xf, RkValue(rk));
+                    Number(row, col + static_cast<long>(i), xf, BiffRkValue(rk));
                 }
                 break;
             }
@@ -663,9 +648,9 @@ ReadError SheetReader::Run(std::string_view stream, size_t offset, size_t& end, 
                     auto copy = std::make_unique<DFormulaStream>();
                     if (p.ok) copy->Copy(&stream);
                     else copy->InvalidateStream();
-                    shared_[Key(p.row, p.col)] = std::move(copy);
+                    shared_[BiffCellKey(p.row, p.col)] = std::move(copy);
                 } else {
-                    arrays_[Key(p.row, p.col)] = true;
+                    arrays_[BiffCellKey(p.row, p.col)] = true;
                 }
                 break;
             }

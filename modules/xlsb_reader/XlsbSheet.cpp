@@ -29,6 +29,7 @@
 #include "settings/DViewInfo.h"
 #include "sink/CellSink.h"
 #include "xls_reader/BiffText.h"
+#include "xls_reader/BiffValues.h"
 #include "xlsb_reader/Biff12Records.h"
 #include "xlsb_reader/XlsbBook.h"
 #include "xlsx_reader/SheetSettings.h"
@@ -49,21 +50,6 @@ constexpr long kRows = 1048576;
 constexpr long kColumns = 16384;
 // Page breaks kept per sheet.
 constexpr size_t kMaxBreaks = 1u << 16;
-
-uint64_t Key(long row, long col) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(col);
-}
-
-double RkValue(uint32_t rk) {
-    double v;
-    if (rk & 0x02) {
-        v = static_cast<double>(static_cast<int32_t>(rk) >> 2);
-    } else {
-        uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&v, &bits, sizeof v);
-    }
-    return (rk & 0x01) ? v / 100.0 : v;
-}
 
 // A block of cells as the records give it: first and last row, first and last column.
 struct Block {
@@ -225,9 +211,9 @@ private:
 };
 
 bool SheetBuilder::NotesBefore(long row, long col) {
-    while (nextNote_ < notes_.size() && Key(notes_[nextNote_].row, notes_[nextNote_].col) < Key(row, col)) {
+    while (nextNote_ < notes_.size() && BiffCellKey(notes_[nextNote_].row, notes_[nextNote_].col) < BiffCellKey(row, col)) {
         const XlsbNote& n = notes_[nextNote_];
-        if (lastRow_ >= 0 && Key(n.row, n.col) <= Key(lastRow_, lastCol_)) {
+        if (lastRow_ >= 0 && BiffCellKey(n.row, n.col) <= BiffCellKey(lastRow_, lastCol_)) {
             ++nextNote_;
             continue;
         }
@@ -492,7 +478,7 @@ bool SheetReader::Formula(uint32_t type, BiffCursor& c, long row, long col, long
     long r0 = 0, c0 = 0;
     if (book_.converter.IsExpReference(tokens, r0, c0)) {
         // The shared or array formula whose block holds the cell and starts in that row.
-        auto it = shared_.upper_bound(Key(r0, col));
+        auto it = shared_.upper_bound(BiffCellKey(r0, col));
         if (it != shared_.begin()) {
             --it;
             if (static_cast<long>(it->first >> 32) == r0 && it->second.block.Holds(row, col)) {
@@ -547,7 +533,7 @@ bool SheetReader::SharedOrArray(uint32_t type, BiffCursor& c) {
     pos.column = pending_.col;
     bool ok = book_.converter.Convert(tokens, extra, pos, type == BRT_SHRFMLA, stream);
     if (!ok) ++book_.invalidFormulas;
-    Shared& s = shared_[Key(block.r1, block.c1)];
+    Shared& s = shared_[BiffCellKey(block.r1, block.c1)];
     s.block = block;
     if (type == BRT_SHRFMLA) {
         s.stream = std::make_unique<DFormulaStream>();
@@ -574,7 +560,7 @@ bool SheetReader::Cell(uint32_t type, BiffCursor& c) {
             break;
         case BRT_CELLRK:
         case BRT_CELLREAL: {
-            double v = type == BRT_CELLRK ? RkValue(c.U32()) : c.F64();
+            double v = type == BRT_CELLRK ? BiffRkValue(c.U32()) : c.F64();
             if (!c.Ok()) return Fail("a number cell is too short");
             e = Emit(Event::NUMBER, row, col, style);
             if (e != nullptr) e->number = Dated(v, style);
