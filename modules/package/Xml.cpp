@@ -9,6 +9,11 @@
 #include <new>
 #include <unordered_map>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define SSPKG_SSE2 1
+#endif
+
 #if defined(__GNUC__)
 #define SSPKG_COLD __attribute__((noinline, cold))
 #define SSPKG_NOINLINE __attribute__((noinline))
@@ -63,6 +68,48 @@ inline bool ForbiddenAt(const char* p, const char* e) {
     if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
     return c == 0xEF && e - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
            (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE;
+}
+
+// The first byte in [p, e) that ends plain character data (kTables.textScan: '<', '&', a
+// control other than tab and line feed, 0xEF), or e. Sixteen bytes at a time where it can.
+inline const char* ScanText(const char* p, const char* e) {
+#if defined(SSPKG_SSE2)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    const __m128i ef = _mm_set1_epi8(static_cast<char>(0xEF)), c1f = _mm_set1_epi8(0x1F);
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n');
+    while (e - p >= 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ctl = _mm_cmpeq_epi8(_mm_min_epu8(x, c1f), x);  // x <= 0x1F
+        ctl = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, lf)), ctl);
+        __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, amp)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(x, ef), ctl));
+        int bits = _mm_movemask_epi8(m);
+        if (bits) return p + __builtin_ctz(static_cast<unsigned>(bits));
+        p += 16;
+    }
+#endif
+    while (p < e && !kTables.textScan[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+// The first byte in [p, e) that is `quote` or needs a look in an attribute value
+// (kTables.attr: '&', '<', a control, 0xEF), or e.
+inline const char* ScanValue(const char* p, const char* e, char quote) {
+#if defined(SSPKG_SSE2)
+    const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    const __m128i ef = _mm_set1_epi8(static_cast<char>(0xEF)), c1f = _mm_set1_epi8(0x1F);
+    while (e - p >= 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, q), _mm_cmpeq_epi8(x, lt)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(x, amp), _mm_cmpeq_epi8(x, ef)));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_min_epu8(x, c1f), x));  // x <= 0x1F
+        int bits = _mm_movemask_epi8(m);
+        if (bits) return p + __builtin_ctz(static_cast<unsigned>(bits));
+        p += 16;
+    }
+#endif
+    while (p < e && *p != quote && !kTables.attr[static_cast<unsigned char>(*p)]) ++p;
+    return p;
 }
 
 // The first character in [p, e) that XML does not allow, or null.
@@ -132,6 +179,20 @@ inline size_t FindSeq(const char* p, size_t n, size_t from, std::string_view pat
     return std::string_view::npos;
 }
 
+// Whether the n bytes at a and b are equal; without a call for a few bytes.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n > 8) return std::memcmp(a, b, n) == 0;
+    if (n >= 4) {
+        uint32_t x0, y0, x1, y1;
+        std::memcpy(&x0, a, 4);
+        std::memcpy(&y0, b, 4);
+        std::memcpy(&x1, a + n - 4, 4);
+        std::memcpy(&y1, b + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 // Names kept while their elements are open: appended and cut back without reallocating once
 // grown.
 struct TextStack {
@@ -140,7 +201,19 @@ struct TextStack {
     const char* data() const { return bytes.data(); }
     void append(const char* p, size_t n) {
         if (size + n > bytes.size()) bytes.resize(std::max<size_t>(size + n, bytes.size() * 2 + 64));
-        if (n) std::memcpy(bytes.data() + size, p, n);
+        char* w = bytes.data() + size;
+        if (n <= 8) {  // element names and prefixes: no call for a few bytes
+            if (n >= 4) {
+                std::memcpy(w, p, 4);
+                std::memcpy(w + n - 4, p + n - 4, 4);
+            } else if (n) {
+                w[0] = p[0];
+                w[n / 2] = p[n / 2];
+                w[n - 1] = p[n - 1];
+            }
+        } else {
+            std::memcpy(w, p, n);
+        }
         size += n;
     }
     void resize(size_t n) { size = n; }
@@ -500,7 +573,7 @@ struct XmlReader::Impl {
         for (;;) {
             const char* d = buf.data() + tok;
             size_t n = end - tok;
-            while (off < n && !kTables.textScan[static_cast<unsigned char>(d[off])]) ++off;
+            off = static_cast<size_t>(ScanText(d + off, d + n) - d);
             if (off == n) {
                 if (Fill()) continue;
                 if (state == FAILED) return RUN_ERROR;
@@ -681,6 +754,7 @@ struct XmlReader::Impl {
 
     enum Parse { PARSED, MORE, BAD };
     size_t badOff = 0;
+    bool rawDecl = false;  // a namespace declaration is among `raw`
 
     // Reports the character XML does not allow at `bad`: `why` says so, `badOff` where.
     SSPKG_COLD void Forbid(const char* d, const char* bad, const std::string& where, std::string& why) {
@@ -715,6 +789,7 @@ struct XmlReader::Impl {
         }
         qLen = static_cast<size_t>(p - q0);
         raw.clear();
+        rawDecl = false;
         empty = false;
         for (;;) {
             const char* s = p;
@@ -771,6 +846,7 @@ struct XmlReader::Impl {
             char quote = *p++;
             const char* v0 = p;
             uint8_t kinds = 0;
+            p = ScanValue(p, e, quote);
             while (p < e && *p != quote) {
                 kinds |= kTables.attr[static_cast<unsigned char>(*p)];
                 ++p;
@@ -797,6 +873,7 @@ struct XmlReader::Impl {
             a.complex = complex;
             a.decl = a0[0] == 'x' && ((aLen == 5 && std::memcmp(a0, "xmlns", 5) == 0) ||
                                       (aLen > 6 && std::memcmp(a0, "xmlns:", 6) == 0));
+            rawDecl |= a.decl;
             ++p;  // the closing quote
         }
         gt = static_cast<size_t>(p - d);
@@ -833,8 +910,7 @@ struct XmlReader::Impl {
         // Well-formed: no attribute twice.
         if (raw.size() > 1) {
             auto same = [d](const RawAttr& a, const RawAttr& b) {
-                return a.qLen == b.qLen && d[a.q] == d[b.q] &&
-                       std::memcmp(d + a.q, d + b.q, a.qLen) == 0;
+                return a.qLen == b.qLen && d[a.q] == d[b.q] && SameBytes(d + a.q, d + b.q, a.qLen);
             };
             bool dup = false;
             if (raw.size() <= 16) {
@@ -860,6 +936,7 @@ struct XmlReader::Impl {
         uint32_t outerDefault = defaultId;
         uint32_t bindTextMark = static_cast<uint32_t>(bindText.size);
         for (RawAttr& a : raw) {
+            if (!rawDecl) break;
             if (!a.decl) continue;
             if (a.complex) {
                 size_t len = DecodeValue(d + a.v, a.vLen, tok);
@@ -907,7 +984,7 @@ struct XmlReader::Impl {
                         tok);
         // The attributes.
         for (RawAttr& a : raw) {
-            if (a.decl) continue;
+            if (rawDecl && a.decl) continue;
             uint32_t ans = kNoNamespace;
             std::string_view aq(d + a.q, a.qLen);
             std::string_view local = aq;
@@ -959,7 +1036,7 @@ struct XmlReader::Impl {
             const Open& o = stack.back();
             const char* d = buf.data() + tok;
             if (end - tok >= size_t(o.qLen) + 3 && d[2 + o.qLen] == '>' &&
-                std::memcmp(d + 2, stackText.data() + o.qOff, o.qLen) == 0) {
+                SameBytes(d + 2, stackText.data() + o.qOff, o.qLen)) {
                 r.ns_ = o.ns;
                 r.name_ = std::string_view(stackText.data() + o.qOff + o.localOff,
                                            o.qLen - o.localOff);
@@ -1036,7 +1113,9 @@ XmlReader::Event XmlReader::Next() {
 
 const std::string_view* XmlReader::Attribute(uint32_t ns, std::string_view name) const {
     for (const XmlAttribute& a : attributes_)
-        if (a.ns == ns && a.name == name) return &a.value;
+        if (a.ns == ns && a.name.size() == name.size() &&
+            SameBytes(a.name.data(), name.data(), name.size()))
+            return &a.value;
     return nullptr;
 }
 
