@@ -235,54 +235,69 @@ bool BiffTokenConverter::PushString(BiffCursor& c, DFormulaStream& out) {
     return true;
 }
 
-bool BiffTokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {
+bool BiffTokenConverter::ReadArraySize(BiffCursor& extra, long& count) {
     long cols = static_cast<long>(extra.U8()) + 1;
     long rows = static_cast<long>(extra.U16()) + 1;
     if (!extra.Ok()) return Fail("an array constant lacks its values");
     if (cols * rows > kMaxArgs) return Fail("an array constant is too large");
-    DArrayToken array;
-    long n = cols * rows;
-    for (long i = 0; i < n; ++i) {
-        uint8_t kind = extra.U8();
-        std::unique_ptr<DToken> element;
-        switch (kind) {
-            case 0x01: {
-                double v = extra.F64();
-                if (!std::isfinite(v)) return Fail("an array constant holds a number out of range");
-                auto t = std::make_unique<DValueToken>();
-                if (v == std::trunc(v) && v >= -32768.0 && v <= 32767.0) t->SetShortVal(static_cast<short>(v));
-                else t->SetFloatVal(v);
-                element = std::move(t);
-                break;
+    count = cols * rows;
+    return true;
+}
+
+bool BiffTokenConverter::NumberElement(double v, std::unique_ptr<DToken>& element) {
+    if (!std::isfinite(v)) return Fail("an array constant holds a number out of range");
+    auto t = std::make_unique<DValueToken>();
+    if (v == std::trunc(v) && v >= -32768.0 && v <= 32767.0) t->SetShortVal(static_cast<short>(v));
+    else t->SetFloatVal(v);
+    element = std::move(t);
+    return true;
+}
+
+std::unique_ptr<DToken> BiffTokenConverter::BooleanElement(bool value) {
+    auto t = std::make_unique<DFunctionToken>();
+    t->SetType(value ? KPL_TRUE_FUNC : KPL_FALSE_FUNC);
+    t->SetNumArgs(0);
+    return t;
+}
+
+bool BiffTokenConverter::ReadArrayElement(BiffCursor& extra, std::unique_ptr<DToken>& element) {
+    switch (extra.U8()) {
+        case 0x01:
+            return NumberElement(extra.F64(), element);
+        case 0x02: {
+            uint32_t count = widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES ? extra.U16() : extra.U8();
+            DString s;
+            if (widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES) {
+                bool wide = widths_.strings == BiffTokenWidths::UTF16 || (extra.U8() & 0x01) != 0;
+                std::u16string units;
+                extra.Chars16(count, wide, units);
+                s = BiffUnicodeString(units);
+            } else {
+                s = BiffCodePageString(extra.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
             }
-            case 0x02: {
-                uint32_t count = widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES ? extra.U16() : extra.U8();
-                DString s;
-                if (widths_.strings != BiffTokenWidths::CODE_PAGE_BYTES) {
-                    bool wide = widths_.strings == BiffTokenWidths::UTF16 || (extra.U8() & 0x01) != 0;
-                    std::u16string units;
-                    extra.Chars16(count, wide, units);
-                    s = BiffUnicodeString(units);
-                } else {
-                    s = BiffCodePageString(extra.Bytes(count), links_ != nullptr ? links_->stringType : static_cast<long>(TYPE_WIN_ANSI));
-                }
-                auto t = std::make_unique<DStringToken>();
-                t->SetString(s);
-                element = std::move(t);
-                break;
-            }
-            case 0x04: {
-                uint8_t b = extra.U8();
-                extra.Skip(7);
-                auto t = std::make_unique<DFunctionToken>();
-                t->SetType(b ? KPL_TRUE_FUNC : KPL_FALSE_FUNC);
-                t->SetNumArgs(0);
-                element = std::move(t);
-                break;
-            }
-            default:
-                return Fail("an array constant holds an empty or error value");
+            auto t = std::make_unique<DStringToken>();
+            t->SetString(s);
+            element = std::move(t);
+            return true;
         }
+        case 0x04: {
+            uint8_t b = extra.U8();
+            extra.Skip(7);
+            element = BooleanElement(b != 0);
+            return true;
+        }
+        default:
+            return Fail("an array constant holds an empty or error value");
+    }
+}
+
+bool BiffTokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {
+    long n = 0;
+    if (!ReadArraySize(extra, n)) return false;
+    DArrayToken array;
+    for (long i = 0; i < n; ++i) {
+        std::unique_ptr<DToken> element;
+        if (!ReadArrayElement(extra, element)) return false;
         if (!extra.Ok()) return Fail("an array constant runs past the formula");
         array.AddElement(element.get(), i);
     }

@@ -8,11 +8,13 @@
 #include "formula/FormulaParser.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class DFormulaStream;
+class DToken;
 class DLocationCoord;
 
 namespace ssmod {
@@ -83,8 +85,14 @@ protected:
     virtual bool ReadSheets(BiffCursor& c, long& first, long& last);
     // Reads a string constant into a token pushed on the stream.
     virtual bool PushString(BiffCursor& c, DFormulaStream& out);
-    // Reads the array constant whose values are at `extra`'s cursor and pushes it.
-    virtual bool PushArray(BiffCursor& extra, DFormulaStream& out);
+    // Reads the size of the array constant at `extra`'s cursor: how many values follow.
+    virtual bool ReadArraySize(BiffCursor& extra, long& count);
+    // Reads one value of an array constant (its kind, then the value) into `element`.
+    virtual bool ReadArrayElement(BiffCursor& extra, std::unique_ptr<DToken>& element);
+    // Makes the element of a number; fails when it is not finite.
+    bool NumberElement(double v, std::unique_ptr<DToken>& element);
+    // Makes the element of TRUE or FALSE.
+    static std::unique_ptr<DToken> BooleanElement(bool value);
     // Counts an operand pushed on the stream (PushArray pushes and counts its own).
     void Operand();
 
@@ -95,6 +103,8 @@ protected:
     bool Fail(const std::string& why);
 
 private:
+    // Reads the array constant whose values are at `extra`'s cursor and pushes it.
+    bool PushArray(BiffCursor& extra, DFormulaStream& out);
     bool PushFunction(long type, long nargs, DFormulaStream& out);
     bool PushReference(long sheetA, long sheetB, long r1, long c1, bool r1Rel, bool c1Rel, long r2, long c2,
                        bool r2Rel, bool c2Rel, bool isArea, bool relativeForm, DFormulaStream& out);

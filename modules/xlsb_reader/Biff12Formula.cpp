@@ -1,15 +1,10 @@
 // BIFF12 widths over the binary formats' token conversion.
 #include "xlsb_reader/Biff12Formula.h"
 
-#include "formula/DArrayToken.h"
-#include "formula/DFormulaStream.h"
-#include "formula/DFunctionToken.h"
 #include "formula/DStringToken.h"
-#include "formula/DValueToken.h"
 #include "xls_reader/BiffRecords.h"
 #include "xls_reader/BiffText.h"
 
-#include <cmath>
 #include <memory>
 
 namespace ssmod {
@@ -45,55 +40,36 @@ bool Biff12TokenConverter::IsExpReference(std::string_view tokens, long& row, lo
     return c.Ok() && row < widths_.rowLimit && col < widths_.colLimit;
 }
 
-bool Biff12TokenConverter::PushArray(BiffCursor& extra, DFormulaStream& out) {
+bool Biff12TokenConverter::ReadArraySize(BiffCursor& extra, long& count) {
     uint32_t rows = extra.U32();
     uint32_t cols = extra.U32();
     if (!extra.Ok()) return Fail("an array constant lacks its values");
     if (rows == 0 || cols == 0 || rows > kMaxElements || cols > kMaxElements || rows * cols > kMaxElements)
         return Fail("an array constant is too large");
-    DArrayToken array;
-    long n = static_cast<long>(rows * cols);
-    std::u16string units;
-    for (long i = 0; i < n; ++i) {
-        uint8_t kind = extra.U8();
-        std::unique_ptr<DToken> element;
-        switch (kind) {
-            case 0x00: {
-                double v = extra.F64();
-                if (!std::isfinite(v)) return Fail("an array constant holds a number out of range");
-                auto t = std::make_unique<DValueToken>();
-                if (v == std::trunc(v) && v >= -32768.0 && v <= 32767.0) t->SetShortVal(static_cast<short>(v));
-                else t->SetFloatVal(v);
-                element = std::move(t);
-                break;
-            }
-            case 0x01: {
-                uint32_t count = extra.U16();
-                units.clear();
-                if (extra.Ok() && count > extra.Remaining() / 2) return Fail("an array constant runs past the formula");
-                extra.Chars16(count, true, units);
-                auto t = std::make_unique<DStringToken>();
-                t->SetString(BiffUnicodeString(units));
-                element = std::move(t);
-                break;
-            }
-            case 0x02: {
-                uint8_t b = extra.U8();
-                auto t = std::make_unique<DFunctionToken>();
-                t->SetType(b ? KPL_TRUE_FUNC : KPL_FALSE_FUNC);
-                t->SetNumArgs(0);
-                element = std::move(t);
-                break;
-            }
-            default:
-                return Fail("an array constant holds an error value");
-        }
-        if (!extra.Ok()) return Fail("an array constant runs past the formula");
-        array.AddElement(element.get(), i);
-    }
-    out.PushToken(&array);
-    Operand();
+    count = static_cast<long>(rows * cols);
     return true;
+}
+
+bool Biff12TokenConverter::ReadArrayElement(BiffCursor& extra, std::unique_ptr<DToken>& element) {
+    switch (extra.U8()) {
+        case 0x00:
+            return NumberElement(extra.F64(), element);
+        case 0x01: {
+            uint32_t count = extra.U16();
+            if (extra.Ok() && count > extra.Remaining() / 2) return Fail("an array constant runs past the formula");
+            std::u16string units;
+            extra.Chars16(count, true, units);
+            auto t = std::make_unique<DStringToken>();
+            t->SetString(BiffUnicodeString(units));
+            element = std::move(t);
+            return true;
+        }
+        case 0x02:
+            element = BooleanElement(extra.U8() != 0);
+            return true;
+        default:
+            return Fail("an array constant holds an error value");
+    }
 }
 
 }  // namespace ssmod

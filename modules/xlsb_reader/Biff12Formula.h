@@ -21,7 +21,8 @@ public:
 
 protected:
     // Array constants: 4-byte row and column counts, then each value with its kind.
-    bool PushArray(BiffCursor& extra, DFormulaStream& out) override;
+    bool ReadArraySize(BiffCursor& extra, long& count) override;
+    bool ReadArrayElement(BiffCursor& extra, std::unique_ptr<DToken>& element) override;
 };
 
 }  // namespace ssmod
