@@ -56,13 +56,7 @@ void AppendUtf8ToUtf16(std::basic_string<unsigned short>& out, std::string_view 
             while (i < n && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
             continue;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<unsigned short>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<unsigned short>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<unsigned short>(cp));
-        }
+        AppendUtf16(out, cp);
         i += len;
     }
 }

@@ -28,6 +28,16 @@ inline void AppendUtf8(std::string& out, unsigned long cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+// Appends the UTF-16 unit of code point cp, or its surrogate pair from U+10000 on.
+inline void AppendUtf16(std::basic_string<unsigned short>& out, unsigned long cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<unsigned short>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<unsigned short>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<unsigned short>(cp));
+    }
+}
 // Appends the UTF-16 units of UTF-8 text to out; each malformed sequence becomes one U+FFFD.
 void AppendUtf8ToUtf16(std::basic_string<unsigned short>& out, std::string_view s);
 // The UTF-16 units of UTF-8 text; each malformed sequence becomes one U+FFFD.

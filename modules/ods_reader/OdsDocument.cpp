@@ -177,15 +177,9 @@ bool TagAttribute(std::string_view tag, std::string_view name, std::string& out)
                     cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(d);
                 }
                 if (cp == 0 || cp >= 0x110000) return false;
-                unsigned short u[2];
+                // Through UTF-16, so that a surrogate code point becomes U+FFFD.
                 std::basic_string<unsigned short> w;
-                if (cp >= 0x10000) {
-                    u[0] = static_cast<unsigned short>(0xD800 + ((cp - 0x10000) >> 10));
-                    u[1] = static_cast<unsigned short>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-                    w.assign(u, 2);
-                } else {
-                    w.assign(1, static_cast<unsigned short>(cp));
-                }
+                ssmod::AppendUtf16(w, cp);
                 out += ssmod::Utf16ToUtf8(w.data(), w.size());
             } else {
                 return false;

@@ -121,16 +121,6 @@ long EscapeAt(std::string_view s, size_t i) {
     return v;
 }
 
-void AppendCodePoint(unsigned long cp, Units& out) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<unsigned short>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<unsigned short>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<unsigned short>(cp));
-    }
-}
-
 }  // namespace
 
 void AppendDecoded(std::string_view s, Units& out) {
@@ -176,7 +166,7 @@ void AppendDecoded(std::string_view s, Units& out) {
             ++i;
             continue;
         }
-        AppendCodePoint(cp, out);
+        AppendUtf16(out, cp);
         i += len;
     }
 }
