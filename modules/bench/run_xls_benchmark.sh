@@ -36,7 +36,8 @@ else
   echo "Gnumeric ssconvert to csv    (ssconvert is not installed)"
 fi
 # The conversions agree on the cells (first lines of the first sheet shown for a look).
-head -n 2 "$work/out-1-Sheet1.csv"
+# (ssconv names the files after the sheets when there are several, writes OUTPUT itself for one.)
+if [ -f "$work/out-1-Sheet1.csv" ]; then head -n 2 "$work/out-1-Sheet1.csv"; else head -n 2 "$work/out.csv"; fi
 [ -f "$work/lo/bench-Sheet1.csv" ] && head -n 2 "$work/lo/bench-Sheet1.csv"
 [ -f "$work/gnumeric.0.csv" ] && head -n 2 "$work/gnumeric.0.csv"
 exit 0
