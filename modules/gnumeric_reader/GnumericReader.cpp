@@ -495,9 +495,9 @@ private:
                     LongOf(Attr(x_, "endRow"), r2) && LongOf(Attr(x_, "endCol"), c2);
         return Children([&] {
             if (x_.Name() != "Style") return x_.Skip();
-            StyleSpec spec;
-            if (!ReadGnumericStyle(x_, spec)) return false;
-            if (have) regions_.Add(r1, c1, r2, c2, styles_.IdOf(spec));
+            StyleDesc desc;
+            if (!ReadGnumericStyle(x_, desc)) return false;
+            if (have) regions_.Add(r1, c1, r2, c2, styles_.IdOf(desc));
             return true;
         });
     }
@@ -670,8 +670,8 @@ private:
                     DFormatRunList runs;
                     bool rich = false;
                     if (c.formatLen > 0) {
-                        const FontSpec* base = styles_.FontOf(style);
-                        rich = MarkupRuns(ArenaText(c.format, c.formatLen), text, base ? *base : FontSpec(),
+                        const FontDesc* base = styles_.FontOf(style);
+                        rich = MarkupRuns(ArenaText(c.format, c.formatLen), text, base ? *base : FontDesc(),
                                           builder_, runs);
                     }
                     ok = out_.Label(index, c.row, c.col, style, text, rich ? &runs : nullptr);

@@ -89,19 +89,19 @@ unsigned long Color(sspkg::XmlReader& x, std::string_view name) {
 
 }  // namespace
 
-bool ReadGnumericStyle(sspkg::XmlReader& x, StyleSpec& spec) {
-    spec = StyleSpec();
+bool ReadGnumericStyle(sspkg::XmlReader& x, StyleDesc& desc) {
+    desc = StyleDesc();
     if (const std::string_view* h = Attr(x, "HAlign"))
-        spec.hAlign = Lookup(kHorizontal, sizeof kHorizontal / sizeof kHorizontal[0], *h, DCellAttr::GENERAL);
+        desc.hAlign = Lookup(kHorizontal, sizeof kHorizontal / sizeof kHorizontal[0], *h, DCellAttr::GENERAL);
     if (const std::string_view* v = Attr(x, "VAlign"))
-        spec.vAlign = Lookup(kVertical, sizeof kVertical / sizeof kVertical[0], *v, DCellAttr::BOTTOM);
-    spec.wrap = Flag(x, "WrapText");
-    if (Attr(x, "Locked") != nullptr) spec.locked = Flag(x, "Locked") ? 1 : 0;
+        desc.vAlign = Lookup(kVertical, sizeof kVertical / sizeof kVertical[0], *v, DCellAttr::BOTTOM);
+    desc.wrap = Flag(x, "WrapText");
+    if (Attr(x, "Locked") != nullptr) desc.locked = Flag(x, "Locked") ? 1 : 0;
     // A shade (pattern) paints the background colour; none leaves the cell unfilled.
-    if (Int(x, "Shade", 0) > 0) spec.fill = Color(x, "Back");
-    spec.font.color = Color(x, "Fore");
+    if (Int(x, "Shade", 0) > 0) desc.fill = Color(x, "Back");
+    desc.font.color = Color(x, "Fore");
     if (const std::string_view* f = Attr(x, "Format")) {
-        if (*f != "General") spec.numFmt = std::string(*f);
+        if (*f != "General") desc.numFmt = std::string(*f);
     }
     // Every child is read to its end, so the next END is the Style's own.
     for (;;) {
@@ -114,32 +114,32 @@ bool ReadGnumericStyle(sspkg::XmlReader& x, StyleSpec& spec) {
             if (unit != nullptr) {
                 double points = 0;
                 auto r = std::from_chars(unit->data(), unit->data() + unit->size(), points);
-                if (r.ec == std::errc() && std::isfinite(points)) spec.font.points = points;
+                if (r.ec == std::errc() && std::isfinite(points)) desc.font.points = points;
             }
-            spec.font.bold = Flag(x, "Bold");
-            spec.font.italic = Flag(x, "Italic");
-            spec.font.strike = Flag(x, "StrikeThrough");
+            desc.font.bold = Flag(x, "Bold");
+            desc.font.italic = Flag(x, "Italic");
+            desc.font.strike = Flag(x, "StrikeThrough");
             long underline = Int(x, "Underline", 0);
-            spec.font.underline = underline == 2 || underline == 4 ? DTextAttr::DOUBLE
+            desc.font.underline = underline == 2 || underline == 4 ? DTextAttr::DOUBLE
                                   : underline != 0                  ? DTextAttr::SINGLE
                                                                     : DTextAttr::NONE;
             long script = Int(x, "Script", 0);
-            spec.font.superscript = script > 0;
-            spec.font.subscript = script < 0;
+            desc.font.superscript = script > 0;
+            desc.font.subscript = script < 0;
             std::string name;
             if (!x.ReadText(name)) return false;
             if (name.size() > 255) name.resize(255);
-            spec.font.name = name;
+            desc.font.name = name;
         } else if (x.Name() == "StyleBorder") {
             for (;;) {
                 e = x.Next();
                 if (e == sspkg::XmlReader::ERROR || e == sspkg::XmlReader::DONE) return false;
                 if (e == sspkg::XmlReader::END) break;
                 if (e != sspkg::XmlReader::START) continue;
-                SideSpec* side = x.Name() == "Top"      ? &spec.top
-                                 : x.Name() == "Bottom" ? &spec.bottom
-                                 : x.Name() == "Left"   ? &spec.left
-                                 : x.Name() == "Right"  ? &spec.right
+                SideDesc* side = x.Name() == "Top"      ? &desc.top
+                                 : x.Name() == "Bottom" ? &desc.bottom
+                                 : x.Name() == "Left"   ? &desc.left
+                                 : x.Name() == "Right"  ? &desc.right
                                                         : nullptr;
                 if (side != nullptr) {
                     long style = Int(x, "Style", 0);
@@ -156,7 +156,7 @@ bool ReadGnumericStyle(sspkg::XmlReader& x, StyleSpec& spec) {
     }
 }
 
-long GnumericStyleTable::IdOf(const StyleSpec& s) {
+long GnumericStyleTable::IdOf(const StyleDesc& s) {
     std::string key;
     auto num = [&](long v) {
         key += std::to_string(v);
@@ -172,7 +172,7 @@ long GnumericStyleTable::IdOf(const StyleSpec& s) {
     num(s.font.subscript);
     num(s.font.underline);
     num(static_cast<long>(s.font.color));
-    for (const SideSpec* side : {&s.left, &s.right, &s.top, &s.bottom}) {
+    for (const SideDesc* side : {&s.left, &s.right, &s.top, &s.bottom}) {
         num(side->kind);
         num(static_cast<long>(side->color));
     }
@@ -188,25 +188,25 @@ long GnumericStyleTable::IdOf(const StyleSpec& s) {
     builder_.Add(s, id);
     fonts_.push_back(s.font);
     dates_.push_back(IsDateCode(s.numFmt));
-    specs_.push_back(s);
+    descs_.push_back(s);
     ids_.emplace(std::move(key), id);
     return id;
 }
 
 long GnumericStyleTable::WithFormat(long id, std::string_view code) {
-    StyleSpec spec = id >= 0 && id < static_cast<long>(specs_.size()) ? specs_[static_cast<size_t>(id)] : StyleSpec();
+    StyleDesc desc = id >= 0 && id < static_cast<long>(descs_.size()) ? descs_[static_cast<size_t>(id)] : StyleDesc();
     std::string format(code.substr(0, 1024));
     if (format == "General") format.clear();
-    if (format == spec.numFmt) return id;
-    spec.numFmt = std::move(format);
-    return IdOf(spec);
+    if (format == desc.numFmt) return id;
+    desc.numFmt = std::move(format);
+    return IdOf(desc);
 }
 
 bool GnumericStyleTable::IsDate(long id) const {
     return id >= 0 && id < static_cast<long>(dates_.size()) && dates_[static_cast<size_t>(id)];
 }
 
-const FontSpec* GnumericStyleTable::FontOf(long id) const {
+const FontDesc* GnumericStyleTable::FontOf(long id) const {
     return id >= 0 && id < static_cast<long>(fonts_.size()) ? &fonts_[static_cast<size_t>(id)] : nullptr;
 }
 

@@ -1,4 +1,4 @@
-// Gnumeric styles: a Style element as a StyleSpec, each distinct style one reader style ID,
+// Gnumeric styles: a Style element as a StyleDesc, each distinct style one reader style ID,
 // and the style regions of a sheet looked up for cells that arrive in row order.
 #ifndef SSMOD_GNUMERIC_READER_GNUMERICSTYLES_H
 #define SSMOD_GNUMERIC_READER_GNUMERICSTYLES_H
@@ -18,18 +18,18 @@ class XmlReader;
 
 namespace ssmod {
 
-// Reads the Style element the reader stands on (its START consumed) up to its END into `spec`.
+// Reads the Style element the reader stands on (its START consumed) up to its END into `desc`.
 // False when the XML fails.
-bool ReadGnumericStyle(sspkg::XmlReader& xml, StyleSpec& spec);
+bool ReadGnumericStyle(sspkg::XmlReader& xml, StyleDesc& desc);
 
 // Distinct styles of a workbook under reader IDs 0, 1, ... in order of first use.
 class GnumericStyleTable {
 public:
     explicit GnumericStyleTable(StyleBuilder& builder) : builder_(builder) {}
     // The ID of the style (added to the style manager when new).
-    long IdOf(const StyleSpec& spec);
+    long IdOf(const StyleDesc& desc);
     // The font of a style ID (the base of its cells' rich text).
-    const FontSpec* FontOf(long id) const;
+    const FontDesc* FontOf(long id) const;
     // Whether the style's number format shows a date or time.
     bool IsDate(long id) const;
     // The ID of style `id` with its number format replaced by `code` (a value's own format).
@@ -38,9 +38,9 @@ public:
 private:
     StyleBuilder& builder_;
     std::map<std::string, long> ids_;
-    std::vector<FontSpec> fonts_;
+    std::vector<FontDesc> fonts_;
     std::vector<bool> dates_;
-    std::vector<StyleSpec> specs_;
+    std::vector<StyleDesc> descs_;
 };
 
 // The style regions of one sheet (clipped to the sheet), answering "which style holds this

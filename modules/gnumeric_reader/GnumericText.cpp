@@ -93,7 +93,7 @@ struct Attr {
 // Attributes past this many are ignored: a label has few formatted parts.
 constexpr size_t kMaxAttrs = 256;
 
-void Apply(const Attr& a, FontSpec& f) {
+void Apply(const Attr& a, FontDesc& f) {
     bool on = a.value != "0" && a.value != "false" && a.value != "FALSE";
     if (a.name == "bold") {
         long weight = 0;
@@ -138,7 +138,7 @@ long Units(std::string_view text, size_t n) {
 
 }  // namespace
 
-bool MarkupRuns(std::string_view format, std::string_view text, const FontSpec& base, StyleBuilder& styles,
+bool MarkupRuns(std::string_view format, std::string_view text, const FontDesc& base, StyleBuilder& styles,
                 DFormatRunList& runs) {
     if (format.size() < 2 || format[0] != '@' || format[1] != '[' || text.empty()) return false;
     std::vector<Attr> attrs;
@@ -169,7 +169,7 @@ bool MarkupRuns(std::string_view format, std::string_view text, const FontSpec& 
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-        FontSpec f = base;
+        FontDesc f = base;
         for (const Attr& a : attrs) {
             if (a.start <= cuts[k] && cuts[k + 1] <= a.end) Apply(a, f);
         }

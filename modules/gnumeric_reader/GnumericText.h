@@ -22,7 +22,7 @@ bool ParseA1Block(std::string_view text, long& row1, long& col1, long& row2, lon
 // offsets into the UTF-8 `text`, end exclusive): every part of the text gets a run, formatted
 // parts the text attribute of `base` with their attributes applied. False (and `runs` left
 // alone) when the format is no markup or gives no attribute.
-bool MarkupRuns(std::string_view format, std::string_view text, const FontSpec& base, StyleBuilder& styles,
+bool MarkupRuns(std::string_view format, std::string_view text, const FontDesc& base, StyleBuilder& styles,
                 DFormatRunList& runs);
 
 }  // namespace ssmod

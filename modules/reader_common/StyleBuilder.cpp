@@ -47,7 +47,7 @@ long StyleBuilder::FontIndex(const std::string& name) {
     return canon == nullptr ? -1 : mgr->GetFontList()->GetIndex(canon);
 }
 
-long StyleBuilder::TextAttr(const FontSpec& f) {
+long StyleBuilder::TextAttr(const FontDesc& f) {
     DStyleMgr* mgr = workbook_.GetStyleMgr();
     DTextAttr attr;
     if (!f.name.empty()) {
@@ -74,14 +74,14 @@ long StyleBuilder::TextAttr(const FontSpec& f) {
     return canon == nullptr ? -1 : mgr->GetTextAttrList()->GetIndex(canon);
 }
 
-long StyleBuilder::Add(const StyleSpec& spec, long id) {
+long StyleBuilder::Add(const StyleDesc& desc, long id) {
     DWorkbook& wb = workbook_;
     DStyleMgr* mgr = wb.GetStyleMgr();
     DStyle style;
-    style.SetTextAttr(TextAttr(spec.font));
+    style.SetTextAttr(TextAttr(desc.font));
 
     DBorder border;
-    auto side = [&](const SideSpec& s, DBorderLine* line) {
+    auto side = [&](const SideDesc& s, DBorderLine* line) {
         line->SetBorder(s.kind);
         if (s.color != kNoColor && s.kind != DBorderLine::NONE) {
             DColor c;
@@ -90,31 +90,31 @@ long StyleBuilder::Add(const StyleSpec& spec, long id) {
         }
     };
     // Only the sides the file gives are set, so equal borders compare equal.
-    if (spec.left.kind >= 0) side(spec.left, border.GetLeftBorder());
-    if (spec.right.kind >= 0) side(spec.right, border.GetRightBorder());
-    if (spec.top.kind >= 0) side(spec.top, border.GetTopBorder());
-    if (spec.bottom.kind >= 0) side(spec.bottom, border.GetBottomBorder());
+    if (desc.left.kind >= 0) side(desc.left, border.GetLeftBorder());
+    if (desc.right.kind >= 0) side(desc.right, border.GetRightBorder());
+    if (desc.top.kind >= 0) side(desc.top, border.GetTopBorder());
+    if (desc.bottom.kind >= 0) side(desc.bottom, border.GetBottomBorder());
     DBorder* canonBorder = mgr->AddBorder(&border);
     style.SetBorder(canonBorder == nullptr ? -1 : mgr->GetBorderList()->GetIndex(canonBorder));
 
     DNumFmt fmt;
-    fmt.SetNumberFormat(spec.numFmt.empty() ? std::string("General") : LibraryFormatCode(spec.numFmt));
+    fmt.SetNumberFormat(desc.numFmt.empty() ? std::string("General") : LibraryFormatCode(desc.numFmt));
     DNumFmt* canonFmt = mgr->AddNumFmt(&fmt);
     style.SetNumFmt(canonFmt == nullptr ? -1 : mgr->GetNumFmtList()->GetIndex(canonFmt));
 
     DCellAttr attr;
-    attr.SetAlignment(spec.hAlign);
-    attr.SetVerticalAlignment(spec.vAlign);
-    if (spec.wrap) attr.SetWrap();
-    if (spec.locked >= 0) attr.SetLock(spec.locked);
-    if (spec.fill != kNoColor) {
+    attr.SetAlignment(desc.hAlign);
+    attr.SetVerticalAlignment(desc.vAlign);
+    if (desc.wrap) attr.SetWrap();
+    if (desc.locked >= 0) attr.SetLock(desc.locked);
+    if (desc.fill != kNoColor) {
         DColor c;
-        c.SetRGB(spec.fill, wb.GetColorPalette());
+        c.SetRGB(desc.fill, wb.GetColorPalette());
         attr.SetBGColor(&c);
     }
     DCellAttr* canonAttr = mgr->AddCellAttr(&attr);
     style.SetCellAttr(canonAttr == nullptr ? -1 : mgr->GetCellAttrList()->GetIndex(canonAttr));
-    if (!spec.name.empty()) style.SetName(Utf8ToDString(spec.name));
+    if (!desc.name.empty()) style.SetName(Utf8ToDString(desc.name));
     if (id >= 0) style.AddID(id);
     DStyle* canon = mgr->AddStyle(&style);
     return canon == nullptr ? -1 : mgr->GetStyleList()->GetIndex(canon);

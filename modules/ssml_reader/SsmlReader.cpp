@@ -100,7 +100,7 @@ std::vector<std::string> SheetNames(std::string_view data) {
 // One run of rich text: UTF-16 positions and the font over them.
 struct Segment {
     long from, to;
-    FontSpec font;
+    FontDesc font;
 };
 
 class SsmlWalk {
@@ -478,9 +478,9 @@ private:
 
     // The Data element's text; HTML formatting inside (B, I, U, S, Sub, Sup, Font) becomes runs.
     bool Data(long style) {
-        const FontSpec* base = styles_.FontOf(style);
-        std::vector<FontSpec>& stack = fontStack_;
-        stack.assign(1, base != nullptr ? *base : FontSpec());
+        const FontDesc* base = styles_.FontOf(style);
+        std::vector<FontDesc>& stack = fontStack_;
+        stack.assign(1, base != nullptr ? *base : FontDesc());
         long units = 0;
         for (;;) {
             XmlReader::Event e = x_.Next();
@@ -505,7 +505,7 @@ private:
                 continue;
             }
             // START of a formatting element.
-            FontSpec f = stack.back();
+            FontDesc f = stack.back();
             std::string_view n = x_.Name();
             if (n == "B") f.bold = true;
             else if (n == "I") f.italic = true;
@@ -670,7 +670,7 @@ private:
     std::string formula_;
     std::string note_;
     std::vector<Segment> segments_;
-    std::vector<FontSpec> fontStack_;
+    std::vector<FontDesc> fontStack_;
     std::vector<long> columnStyles_;
     bool rich_ = false;
     bool date1904_ = false;

@@ -112,12 +112,12 @@ bool SsmlStyles::ReadStyle(sspkg::XmlReader& x) {
     std::string id;
     if (const std::string_view* v = SsmlAttr(x, "ID")) id.assign(v->data(), v->size());
     // A style is read over its parent's, or over the Default style's when it names none.
-    StyleSpec spec;
+    StyleDesc desc;
     const std::string_view* parent = SsmlAttr(x, "Parent");
     long p = parent != nullptr ? IdOf(*parent) : DefaultId();
-    if (p >= 0) spec = specs_[p];
-    spec.name.clear();
-    if (const std::string_view* name = SsmlAttr(x, "Name")) spec.name.assign(name->data(), std::min<size_t>(name->size(), 255));
+    if (p >= 0) desc = descs_[p];
+    desc.name.clear();
+    if (const std::string_view* name = SsmlAttr(x, "Name")) desc.name.assign(name->data(), std::min<size_t>(name->size(), 255));
     for (;;) {
         sspkg::XmlReader::Event e = x.Next();
         if (e == sspkg::XmlReader::ERROR || e == sspkg::XmlReader::DONE) return false;
@@ -126,12 +126,12 @@ bool SsmlStyles::ReadStyle(sspkg::XmlReader& x) {
         std::string_view n = x.Name();
         if (n == "Alignment") {
             if (const std::string_view* h = SsmlAttr(x, "Horizontal")) {
-                if (const Named* a = Find(kHorizontal, *h)) spec.hAlign = a->value;
+                if (const Named* a = Find(kHorizontal, *h)) desc.hAlign = a->value;
             }
             if (const std::string_view* v = SsmlAttr(x, "Vertical")) {
-                if (const Named* a = Find(kVertical, *v)) spec.vAlign = a->value;
+                if (const Named* a = Find(kVertical, *v)) desc.vAlign = a->value;
             }
-            if (SsmlAttr(x, "WrapText") != nullptr) spec.wrap = Flag(x, "WrapText");
+            if (SsmlAttr(x, "WrapText") != nullptr) desc.wrap = Flag(x, "WrapText");
             if (!x.Skip()) return false;
         } else if (n == "Borders") {
             for (;;) {
@@ -140,11 +140,11 @@ bool SsmlStyles::ReadStyle(sspkg::XmlReader& x) {
                 if (e == sspkg::XmlReader::END) break;
                 if (e != sspkg::XmlReader::START) continue;
                 const std::string_view* pos = SsmlAttr(x, "Position");
-                SideSpec* side = pos == nullptr        ? nullptr
-                                 : *pos == "Left"   ? &spec.left
-                                 : *pos == "Right"  ? &spec.right
-                                 : *pos == "Top"    ? &spec.top
-                                 : *pos == "Bottom" ? &spec.bottom
+                SideDesc* side = pos == nullptr        ? nullptr
+                                 : *pos == "Left"   ? &desc.left
+                                 : *pos == "Right"  ? &desc.right
+                                 : *pos == "Top"    ? &desc.top
+                                 : *pos == "Bottom" ? &desc.bottom
                                                     : nullptr;
                 if (side != nullptr && x.Name() == "Border") {
                     const std::string_view* style = SsmlAttr(x, "LineStyle");
@@ -159,7 +159,7 @@ bool SsmlStyles::ReadStyle(sspkg::XmlReader& x) {
                 if (!x.Skip()) return false;
             }
         } else if (n == "Font") {
-            FontSpec& f = spec.font;
+            FontDesc& f = desc.font;
             if (const std::string_view* v = SsmlAttr(x, "FontName")) f.name.assign(v->data(), std::min<size_t>(v->size(), 255));
             double size = 0;
             if (Number(SsmlAttr(x, "Size"), size) && size > 0) f.points = size;
@@ -178,17 +178,17 @@ bool SsmlStyles::ReadStyle(sspkg::XmlReader& x) {
         } else if (n == "Interior") {
             const std::string_view* pattern = SsmlAttr(x, "Pattern");
             const std::string_view* color = SsmlAttr(x, "Color");
-            if (pattern != nullptr && *pattern == "None") spec.fill = kNoColor;
-            else if (color != nullptr) spec.fill = ParseHexColor(*color);
+            if (pattern != nullptr && *pattern == "None") desc.fill = kNoColor;
+            else if (color != nullptr) desc.fill = ParseHexColor(*color);
             if (!x.Skip()) return false;
         } else if (n == "NumberFormat") {
             if (const std::string_view* f = SsmlAttr(x, "Format")) {
                 std::string code = SsmlFormatCode(*f);
-                spec.numFmt = code == "General" ? std::string() : code;
+                desc.numFmt = code == "General" ? std::string() : code;
             }
             if (!x.Skip()) return false;
         } else if (n == "Protection") {
-            if (SsmlAttr(x, "Protected") != nullptr) spec.locked = Flag(x, "Protected") ? 1 : 0;
+            if (SsmlAttr(x, "Protected") != nullptr) desc.locked = Flag(x, "Protected") ? 1 : 0;
             if (!x.Skip()) return false;
         } else if (!x.Skip()) {
             return false;
@@ -196,9 +196,9 @@ bool SsmlStyles::ReadStyle(sspkg::XmlReader& x) {
     }
     if (id.empty() || id.size() > 255 || ids_.count(id) != 0) return true;
     long readerId = next_++;
-    builder_.Add(spec, readerId);
+    builder_.Add(desc, readerId);
     ids_.emplace(id, readerId);
-    specs_.emplace(readerId, std::move(spec));
+    descs_.emplace(readerId, std::move(desc));
     return true;
 }
 
@@ -208,13 +208,13 @@ long SsmlStyles::IdOf(std::string_view id) const {
 }
 
 bool SsmlStyles::IsDate(long id) const {
-    auto it = specs_.find(id);
-    return it != specs_.end() && IsDateCode(it->second.numFmt);
+    auto it = descs_.find(id);
+    return it != descs_.end() && IsDateCode(it->second.numFmt);
 }
 
-const FontSpec* SsmlStyles::FontOf(long id) const {
-    auto it = specs_.find(id);
-    return it == specs_.end() ? nullptr : &it->second.font;
+const FontDesc* SsmlStyles::FontOf(long id) const {
+    auto it = descs_.find(id);
+    return it == descs_.end() ? nullptr : &it->second.font;
 }
 
 }  // namespace ssmod

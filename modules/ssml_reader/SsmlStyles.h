@@ -1,4 +1,4 @@
-// SpreadsheetML styles: each Style element (over its parent) as a StyleSpec, added to the style
+// SpreadsheetML styles: each Style element (over its parent) as a StyleDesc, added to the style
 // manager under a reader ID; cells name styles by their ss:ID.
 #ifndef SSMOD_SSML_READER_SSMLSTYLES_H
 #define SSMOD_SSML_READER_SSMLSTYLES_H
@@ -36,14 +36,14 @@ public:
     // The reader ID of the "Default" style, -1 when the file has none.
     long DefaultId() const { return IdOf("Default"); }
     // The font of a style ID (the base of rich text in its cells), or null.
-    const FontSpec* FontOf(long id) const;
+    const FontDesc* FontOf(long id) const;
     // Whether the style's number format shows a date or time.
     bool IsDate(long id) const;
 
 private:
     StyleBuilder& builder_;
     std::map<std::string, long, std::less<>> ids_;
-    std::map<long, StyleSpec> specs_;
+    std::map<long, StyleDesc> descs_;
     long next_ = 0;
 };
 

@@ -384,9 +384,9 @@ ReadResult SylkBook::Deliver(DWorkbook& workbook, CellSink& sink) {
     StyleBuilder styles(workbook);
     std::vector<bool> dateStyle(formatIDs_.size() + 1, false);
     for (const auto& [format, id] : formatIDs_) {
-        StyleSpec spec;
+        StyleDesc desc;
         if (format.picture >= 0 && static_cast<size_t>(format.picture) < pictures_.size())
-            spec.numFmt = pictures_[static_cast<size_t>(format.picture)];
+            desc.numFmt = pictures_[static_cast<size_t>(format.picture)];
         // Fonts: with P;F fonts the numbering is that of the binary format (0-3, then 5 on);
         // files with P;E fonts only count them from 1.
         long font = format.font;
@@ -394,36 +394,36 @@ ReadResult SylkBook::Deliver(DWorkbook& workbook, CellSink& sink) {
         else if (font > 4) font -= 1;
         if (font >= 0 && static_cast<size_t>(font) < fonts_.size()) {
             const SylkFont& f = fonts_[static_cast<size_t>(font)];
-            spec.font.name = f.name;
-            spec.font.points = f.points;
-            spec.font.bold = f.bold;
-            spec.font.italic = f.italic;
-            spec.font.strike = f.strike;
-            spec.font.underline = f.underline ? 1 : 0;
+            desc.font.name = f.name;
+            desc.font.points = f.points;
+            desc.font.bold = f.bold;
+            desc.font.italic = f.italic;
+            desc.font.strike = f.strike;
+            desc.font.underline = f.underline ? 1 : 0;
         }
         for (char c : format.letters) {
             switch (c) {
-                case 'D': spec.font.bold = true; break;
-                case 'I': spec.font.italic = true; break;
-                case 'S': spec.fill = 0xC0C0C0; break;
-                case 'T': spec.top.kind = 1; break;
-                case 'L': spec.left.kind = 1; break;
-                case 'B': spec.bottom.kind = 1; break;
-                case 'R': spec.right.kind = 1; break;
+                case 'D': desc.font.bold = true; break;
+                case 'I': desc.font.italic = true; break;
+                case 'S': desc.fill = 0xC0C0C0; break;
+                case 'T': desc.top.kind = 1; break;
+                case 'L': desc.left.kind = 1; break;
+                case 'B': desc.bottom.kind = 1; break;
+                case 'R': desc.right.kind = 1; break;
                 default: break;
             }
         }
         switch (format.align) {
-            case 'L': spec.hAlign = 0; break;
-            case 'C': spec.hAlign = 1; break;
-            case 'R': spec.hAlign = 2; break;
-            case 'X': spec.hAlign = 3; break;
+            case 'L': desc.hAlign = 0; break;
+            case 'C': desc.hAlign = 1; break;
+            case 'R': desc.hAlign = 2; break;
+            case 'X': desc.hAlign = 3; break;
             default: break;
         }
-        styles.Add(spec, id);
-        if (!spec.numFmt.empty()) {
+        styles.Add(desc, id);
+        if (!desc.numFmt.empty()) {
             DNumFmt probe;
-            probe.SetNumberFormat(spec.numFmt);
+            probe.SetNumberFormat(desc.numFmt);
             dateStyle[static_cast<size_t>(id)] = probe.IsDateTimeFormat() || probe.IsDateFormat() || probe.IsTimeFormat();
         }
     }

@@ -56,7 +56,7 @@ struct XlsbBook {
     const ReadOptions& options;
     sspkg::ZipArchive archive;
     xlsx::StyleSheet styles;
-    std::vector<xlsx::FontSpec> fonts;  // the styles part's fonts, for rich-text runs
+    std::vector<xlsx::FontDesc> fonts;  // the styles part's fonts, for rich-text runs
     XlsbStrings strings;
     BiffFormulaLinks links;
     Biff12TokenConverter converter;

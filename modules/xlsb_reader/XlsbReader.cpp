@@ -41,32 +41,32 @@ std::string Utf8(const std::u16string& units) {
 }
 
 // A BrtColor: its kind (automatic, indexed, RGB, theme), index, tint and RGB.
-xlsx::ColorSpec ReadColor(BiffCursor& c) {
+xlsx::ColorDesc ReadColor(BiffCursor& c) {
     uint8_t kind = c.U8();
     uint8_t index = c.U8();
     int16_t tint = c.I16();
     uint8_t r = c.U8(), g = c.U8(), b = c.U8();
     c.U8();
-    xlsx::ColorSpec spec;
+    xlsx::ColorDesc desc;
     switch (kind >> 1) {
         case 1:
-            spec.kind = xlsx::ColorSpec::INDEXED;
-            spec.value = index;
+            desc.kind = xlsx::ColorDesc::INDEXED;
+            desc.value = index;
             break;
         case 2:
-            spec.kind = xlsx::ColorSpec::RGB;
-            spec.value = (static_cast<unsigned long>(r) << 16) | (static_cast<unsigned long>(g) << 8) | b;
+            desc.kind = xlsx::ColorDesc::RGB;
+            desc.value = (static_cast<unsigned long>(r) << 16) | (static_cast<unsigned long>(g) << 8) | b;
             break;
         case 3:
-            spec.kind = xlsx::ColorSpec::THEME;
-            spec.value = index;
+            desc.kind = xlsx::ColorDesc::THEME;
+            desc.value = index;
             break;
         default:
-            spec.kind = xlsx::ColorSpec::AUTO;
+            desc.kind = xlsx::ColorDesc::AUTO;
             break;
     }
-    spec.tint = tint / 32767.0;
-    return spec;
+    desc.tint = tint / 32767.0;
+    return desc;
 }
 
 // Border line styles by their number, as the library's line kinds.
@@ -203,7 +203,7 @@ private:
                     break;
                 }
                 case BRT_FONT: {
-                    xlsx::FontSpec f;
+                    xlsx::FontDesc f;
                     uint16_t height = c.U16();
                     uint16_t flags = c.U16();
                     uint16_t weight = c.U16();

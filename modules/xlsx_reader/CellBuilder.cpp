@@ -182,8 +182,8 @@ const DFormatRunList* CellBuilder::Runs(const CellRecord& r, CellBlock& block) {
     if (r.runsLen == 0) return nullptr;
     runs_ = std::make_unique<DFormatRunList>();
     for (uint32_t i = 0; i < r.runsLen; ++i) {
-        const RunSpec& spec = block.runs[r.runsOff + i];
-        runs_->SetValue(static_cast<long>(spec.start), static_cast<long>(spec.end), ctx_.styles.RunTextAttr(block.fonts[spec.font]));
+        const RunDesc& desc = block.runs[r.runsOff + i];
+        runs_->SetValue(static_cast<long>(desc.start), static_cast<long>(desc.end), ctx_.styles.RunTextAttr(block.fonts[desc.font]));
     }
     return runs_.get();
 }

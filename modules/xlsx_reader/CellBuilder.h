@@ -56,8 +56,8 @@ struct CellBlock {
     std::vector<CellRecord> records;
     std::string text;
     Units units;
-    std::vector<RunSpec> runs;
-    std::vector<FontSpec> fonts;
+    std::vector<RunDesc> runs;
+    std::vector<FontDesc> fonts;
     // Formula cells built whole by the tokenizing thread; reused from block to block.
     std::vector<std::unique_ptr<DFormulaCell>> formulas;
     size_t formulasUsed = 0;

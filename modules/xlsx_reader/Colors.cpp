@@ -52,33 +52,33 @@ bool HexRgb(std::string_view s, unsigned long& rgb) {
 
 }  // namespace
 
-ColorSpec ReadColorSpec(const sspkg::XmlReader& xml) {
-    ColorSpec spec;
+ColorDesc ReadColorDesc(const sspkg::XmlReader& xml) {
+    ColorDesc desc;
     long n = 0;
     if (const std::string_view* rgb = xml.Attribute(NS_NONE, "rgb")) {
         unsigned long v = 0;
         if (HexRgb(*rgb, v)) {
-            spec.kind = ColorSpec::RGB;
-            spec.value = v;
+            desc.kind = ColorDesc::RGB;
+            desc.value = v;
         }
     } else if (const std::string_view* theme = xml.Attribute(NS_NONE, "theme")) {
         if (ParseLong(*theme, 0, 11, n)) {
-            spec.kind = ColorSpec::THEME;
-            spec.value = static_cast<unsigned long>(n);
+            desc.kind = ColorDesc::THEME;
+            desc.value = static_cast<unsigned long>(n);
         }
     } else if (const std::string_view* indexed = xml.Attribute(NS_NONE, "indexed")) {
         if (ParseLong(*indexed, 0, 65535, n)) {
-            spec.kind = ColorSpec::INDEXED;
-            spec.value = static_cast<unsigned long>(n);
+            desc.kind = ColorDesc::INDEXED;
+            desc.value = static_cast<unsigned long>(n);
         }
     } else if (ParseBool(xml.Attribute(NS_NONE, "auto"), false)) {
-        spec.kind = ColorSpec::AUTO;
+        desc.kind = ColorDesc::AUTO;
     }
     double tint = 0;
     if (const std::string_view* t = xml.Attribute(NS_NONE, "tint")) {
-        if (ParseDouble(*t, tint)) spec.tint = std::max(-1.0, std::min(1.0, tint));
+        if (ParseDouble(*t, tint)) desc.tint = std::max(-1.0, std::min(1.0, tint));
     }
-    return spec;
+    return desc;
 }
 
 Theme::Theme() { std::copy(kDefaultScheme, kDefaultScheme + 12, scheme_); }
@@ -133,18 +133,18 @@ void ColorResolver::SetIndexed(const std::vector<unsigned long>& colors) {
     for (size_t i = 0; i < colors.size() && i < 64; ++i) indexed_[i] = colors[i];
 }
 
-unsigned long ColorResolver::Resolve(const ColorSpec& spec) const {
+unsigned long ColorResolver::Resolve(const ColorDesc& desc) const {
     unsigned long rgb = kNoColor;
-    switch (spec.kind) {
-        case ColorSpec::RGB: rgb = spec.value; break;
-        case ColorSpec::INDEXED:
-            if (spec.value < indexed_.size()) rgb = indexed_[spec.value];
+    switch (desc.kind) {
+        case ColorDesc::RGB: rgb = desc.value; break;
+        case ColorDesc::INDEXED:
+            if (desc.value < indexed_.size()) rgb = indexed_[desc.value];
             break;
-        case ColorSpec::THEME: rgb = theme_.Color(spec.value); break;
+        case ColorDesc::THEME: rgb = theme_.Color(desc.value); break;
         default: return kNoColor;
     }
-    if (rgb == kNoColor || spec.tint == 0) return rgb;
-    return ApplyTint(rgb, spec.tint);
+    if (rgb == kNoColor || desc.tint == 0) return rgb;
+    return ApplyTint(rgb, desc.tint);
 }
 
 unsigned long ApplyTint(unsigned long rgb, double tint) {

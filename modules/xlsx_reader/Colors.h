@@ -15,7 +15,7 @@ namespace xlsx {
 constexpr unsigned long kNoColor = 0xFFFFFFFFul;
 
 // A colour as a file writes it, before the palette and theme are known.
-struct ColorSpec {
+struct ColorDesc {
     enum Kind { NONE, RGB, INDEXED, THEME, AUTO };
     Kind kind = NONE;
     unsigned long value = 0;  // RGB 0xRRGGBB, palette index or theme index
@@ -23,7 +23,7 @@ struct ColorSpec {
 };
 
 // The colour a CT_Color element's attributes (rgb, indexed, theme, tint, auto) describe.
-ColorSpec ReadColorSpec(const sspkg::XmlReader& xml);
+ColorDesc ReadColorDesc(const sspkg::XmlReader& xml);
 
 // The theme's colour scheme (dk1, lt1, dk2, lt2, accent1..6, hlink, folHlink), with the
 // default Office scheme until a theme part is read.
@@ -40,7 +40,7 @@ private:
     unsigned long scheme_[12];  // in the scheme's own order: dk1, lt1, dk2, lt2, accent1..6, hlink, folHlink
 };
 
-// Resolves colour specs through the file's palette and theme.
+// Resolves colour descriptions through the file's palette and theme.
 class ColorResolver {
 public:
     ColorResolver();
@@ -48,7 +48,7 @@ public:
     // Replaces palette entries from the styles part's indexedColors (in order).
     void SetIndexed(const std::vector<unsigned long>& colors);
     // The RGB (0xRRGGBB) of a colour, or kNoColor for none, automatic, or an unknown index.
-    unsigned long Resolve(const ColorSpec& spec) const;
+    unsigned long Resolve(const ColorDesc& desc) const;
 
 private:
     Theme theme_;

@@ -13,13 +13,13 @@ bool RichTextReader::Read(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DF
     return ReadAny(xml, text, &runs, nullptr, nullptr);
 }
 
-bool RichTextReader::ReadDeferred(sspkg::XmlReader& xml, Units& text, std::vector<RunSpec>& specs,
-                                  std::vector<FontSpec>& fonts) {
-    return ReadAny(xml, text, nullptr, &specs, &fonts);
+bool RichTextReader::ReadDeferred(sspkg::XmlReader& xml, Units& text, std::vector<RunDesc>& descs,
+                                  std::vector<FontDesc>& fonts) {
+    return ReadAny(xml, text, nullptr, &descs, &fonts);
 }
 
 bool RichTextReader::ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>* runs,
-                             std::vector<RunSpec>* specs, std::vector<FontSpec>* fonts) {
+                             std::vector<RunDesc>* descs, std::vector<FontDesc>* fonts) {
     return WalkChildren(xml, [&](sspkg::XmlReader& x) {
         if (Is(x, NS_MAIN, "t")) {
             scratch_.clear();
@@ -28,7 +28,7 @@ bool RichTextReader::ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr
             return true;
         }
         if (!Is(x, NS_MAIN, "r")) return x.Skip();  // rPh (phonetic runs), phoneticPr
-        FontSpec font;
+        FontDesc font;
         size_t start = text.size();
         bool ok = WalkChildren(x, [&](sspkg::XmlReader& c) {
             if (Is(c, NS_MAIN, "rPr")) {
@@ -47,8 +47,8 @@ bool RichTextReader::ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr
         });
         if (!ok) return false;
         if (!font.any || text.size() <= start || text.size() > 0x7FFFFFFF) return true;
-        if (specs != nullptr) {
-            specs->push_back({start, text.size() - 1, fonts->size()});
+        if (descs != nullptr) {
+            descs->push_back({start, text.size() - 1, fonts->size()});
             fonts->push_back(std::move(font));
         } else if (styles_ != nullptr) {
             if (!*runs) *runs = std::make_unique<DFormatRunList>();

@@ -16,10 +16,10 @@ namespace ssmod {
 namespace xlsx {
 
 class StyleSheet;
-struct FontSpec;
+struct FontDesc;
 
 // A formatted segment of rich text whose text attribute is still to be made.
-struct RunSpec {
+struct RunDesc {
     size_t start = 0, end = 0;  // UTF-16 positions, end included
     size_t font = 0;            // index in the reader's font list
 };
@@ -34,13 +34,13 @@ public:
     // when the first one is found; positions count from the start of `text`). Consumes the END.
     // False on malformed XML.
     bool Read(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>& runs);
-    // The same, with the runs' fonts appended to `fonts` and the runs to `specs` instead of
+    // The same, with the runs' fonts appended to `fonts` and the runs to `descs` instead of
     // made into text attributes, so that a thread that must not touch the workbook can read.
-    bool ReadDeferred(sspkg::XmlReader& xml, Units& text, std::vector<RunSpec>& specs, std::vector<FontSpec>& fonts);
+    bool ReadDeferred(sspkg::XmlReader& xml, Units& text, std::vector<RunDesc>& descs, std::vector<FontDesc>& fonts);
 
 private:
-    bool ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>* runs, std::vector<RunSpec>* specs,
-                 std::vector<FontSpec>* fonts);
+    bool ReadAny(sspkg::XmlReader& xml, Units& text, std::unique_ptr<DFormatRunList>* runs, std::vector<RunDesc>* descs,
+                 std::vector<FontDesc>* fonts);
     StyleSheet* styles_;
     std::string scratch_;
 };

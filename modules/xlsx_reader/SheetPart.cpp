@@ -108,7 +108,7 @@ bool SheetPart::Read(sspkg::ByteSource& source, const std::string& partName, boo
 bool SheetPart::ReadSheetProperties(sspkg::XmlReader& xml) {
     return WalkChildren(xml, [&](sspkg::XmlReader& x) {
         if (Is(x, NS_MAIN, "tabColor")) {
-            unsigned long rgb = ctx_.styles.Resolve(ReadColorSpec(x));
+            unsigned long rgb = ctx_.styles.Resolve(ReadColorDesc(x));
             if (rgb != kNoColor) {
                 DColor c;
                 c.SetRGB(rgb, ctx_.workbook.GetColorPalette());

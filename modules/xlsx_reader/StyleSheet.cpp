@@ -26,9 +26,9 @@ namespace {
 
 // The RGB of a font's colour; the theme's first dark colour without a tint is the automatic
 // text colour, which a format without a colour shows too.
-unsigned long FontColor(const ColorResolver& colors, const ColorSpec& spec) {
-    if (spec.kind == ColorSpec::THEME && spec.value == 1 && spec.tint == 0) return kNoColor;
-    return colors.Resolve(spec);
+unsigned long FontColor(const ColorResolver& colors, const ColorDesc& desc) {
+    if (desc.kind == ColorDesc::THEME && desc.value == 1 && desc.tint == 0) return kNoColor;
+    return colors.Resolve(desc);
 }
 
 // Entries of one table the reader keeps; a file claiming more is cut there.
@@ -103,7 +103,7 @@ bool On(const sspkg::XmlReader& xml) { return ParseBool(xml.Attribute(NS_NONE, "
 
 }  // namespace
 
-bool ReadFontProperty(const sspkg::XmlReader& xml, FontSpec& font) {
+bool ReadFontProperty(const sspkg::XmlReader& xml, FontDesc& font) {
     if (xml.Namespace() != NS_MAIN) return false;
     std::string_view n = xml.Name();
     std::string_view val = Attr(xml, "val");
@@ -119,7 +119,7 @@ bool ReadFontProperty(const sspkg::XmlReader& xml, FontSpec& font) {
         double size = 0;
         if (ParseDouble(val, size) && size > 0 && size < 4096) font.size = size;
     } else if (n == "color") {
-        font.color = ReadColorSpec(xml);
+        font.color = ReadColorDesc(xml);
     } else if (n == "name" || n == "rFont") {
         font.name = DecodeEscapes(val);
     } else if (n == "vertAlign") {
@@ -135,7 +135,7 @@ bool ReadFontProperty(const sspkg::XmlReader& xml, FontSpec& font) {
 StyleSheet::StyleSheet(DWorkbook& workbook) : workbook_(workbook) {}
 
 bool StyleSheet::ReadFont(sspkg::XmlReader& xml) {
-    FontSpec font;
+    FontDesc font;
     bool ok = WalkChildren(xml, [&](sspkg::XmlReader& x) {
         ReadFontProperty(x, font);
         return x.Skip();
@@ -153,11 +153,11 @@ bool StyleSheet::ReadFill(sspkg::XmlReader& xml) {
             fill.none = pattern == "none";
             bool typed = !pattern.empty();
             bool ok2 = WalkChildren(x, [&](sspkg::XmlReader& c) {
-                if (Is(c, NS_MAIN, "fgColor")) fill.fg = ReadColorSpec(c);
-                if (Is(c, NS_MAIN, "bgColor")) fill.bg = ReadColorSpec(c);
+                if (Is(c, NS_MAIN, "fgColor")) fill.fg = ReadColorDesc(c);
+                if (Is(c, NS_MAIN, "bgColor")) fill.bg = ReadColorDesc(c);
                 return c.Skip();
             });
-            if (!typed && fill.fg.kind == ColorSpec::NONE) fill.none = true;
+            if (!typed && fill.fg.kind == ColorDesc::NONE) fill.none = true;
             return ok2;
         }
         if (Is(x, NS_MAIN, "gradientFill")) {
@@ -167,7 +167,7 @@ bool StyleSheet::ReadFill(sspkg::XmlReader& xml) {
             return WalkChildren(x, [&](sspkg::XmlReader& stop) {
                 return WalkChildren(stop, [&](sspkg::XmlReader& c) {
                     if (first && Is(c, NS_MAIN, "color")) {
-                        fill.fg = ReadColorSpec(c);
+                        fill.fg = ReadColorDesc(c);
                         first = false;
                     }
                     return c.Skip();
@@ -195,7 +195,7 @@ bool StyleSheet::ReadBorder(sspkg::XmlReader& xml) {
         if (const std::string_view* style = x.Attribute(NS_NONE, "style"))
             side->kind = Lookup(kBorderKinds, *style, DBorderLine::THIN_SINGLE);
         return WalkChildren(x, [&](sspkg::XmlReader& c) {
-            if (Is(c, NS_MAIN, "color")) side->color = ReadColorSpec(c);
+            if (Is(c, NS_MAIN, "color")) side->color = ReadColorDesc(c);
             return c.Skip();
         });
     });
@@ -287,8 +287,8 @@ bool StyleSheet::Read(sspkg::ByteSource& part, std::string& why) {
                 if (!Is(x, NS_MAIN, "indexedColors")) return x.Skip();
                 return WalkChildren(x, [&](sspkg::XmlReader& c) {
                     if (Is(c, NS_MAIN, "rgbColor") && indexed.size() < 64) {
-                        ColorSpec spec = ReadColorSpec(c);
-                        indexed.push_back(spec.kind == ColorSpec::RGB ? spec.value : 0);
+                        ColorDesc desc = ReadColorDesc(c);
+                        indexed.push_back(desc.kind == ColorDesc::RGB ? desc.value : 0);
                     }
                     return c.Skip();
                 });
@@ -349,7 +349,7 @@ long StyleSheet::FontTextAttr(long fontIndex) {
     auto cached = textAttrOfFont_.find(fontIndex);
     if (cached != textAttrOfFont_.end()) return cached->second;
     if (fontIndex < 0 || fontIndex >= static_cast<long>(fonts_.size())) return -1;
-    const FontSpec& f = fonts_[static_cast<size_t>(fontIndex)];
+    const FontDesc& f = fonts_[static_cast<size_t>(fontIndex)];
     DStyleMgr* mgr = workbook_.GetStyleMgr();
     DTextAttr attr;
     if (!f.name.empty()) {
@@ -383,7 +383,7 @@ long StyleSheet::FontTextAttr(long fontIndex) {
     return index;
 }
 
-long StyleSheet::RunTextAttr(const FontSpec& f) {
+long StyleSheet::RunTextAttr(const FontDesc& f) {
     DStyleMgr* mgr = workbook_.GetStyleMgr();
     DTextAttr attr;
     if (!f.name.empty()) {

@@ -19,19 +19,19 @@ namespace ssmod {
 namespace xlsx {
 
 // A font as a styles part or a rich-text run gives it.
-struct FontSpec {
+struct FontDesc {
     std::string name;
     double size = -1;
     bool bold = false, italic = false, strike = false;
     bool superscript = false, subscript = false;
     long underline = 0;  // DTextAttr's underline kind
-    ColorSpec color;
+    ColorDesc color;
     bool any = false;    // some property was given
 };
 
 // Reads one child element of a font or run-properties element (b, i, u, sz, color, name or
 // rFont ...) into `font`; false when the element is none of those (the caller skips it).
-bool ReadFontProperty(const sspkg::XmlReader& xml, FontSpec& font);
+bool ReadFontProperty(const sspkg::XmlReader& xml, FontDesc& font);
 
 class StyleSheet {
 public:
@@ -47,19 +47,19 @@ public:
     // Whether cell format `xf` shows a date (for moving 1904-based serials).
     bool IsDate(long xf) const { return xf >= 0 && xf < Count() && isDate_[static_cast<size_t>(xf)]; }
     // The text-attribute list index of a rich-text run's font (added to the style manager).
-    long RunTextAttr(const FontSpec& font);
+    long RunTextAttr(const FontDesc& font);
     // The RGB of a colour, through the file's palette and theme.
-    unsigned long Resolve(const ColorSpec& spec) const { return colors_.Resolve(spec); }
+    unsigned long Resolve(const ColorDesc& desc) const { return colors_.Resolve(desc); }
 
     // The tables of a styles part that was read elsewhere (the binary workbook's records):
     // entries added in file order, then BuildTables makes the cell formats as Read does.
     struct Fill {
         bool none = true;
-        ColorSpec fg, bg;
+        ColorDesc fg, bg;
     };
     struct Side {
         long kind = -1;  // -1: side not given
-        ColorSpec color;
+        ColorDesc color;
     };
     struct Border {
         Side left, right, top, bottom;
@@ -74,7 +74,7 @@ public:
         long rotation = 0;
     };
     void AddNumFmt(long id, const std::string& code) { numFmts_[id] = code; }
-    void AddFont(const FontSpec& font) { fonts_.push_back(font); }
+    void AddFont(const FontDesc& font) { fonts_.push_back(font); }
     void AddFill(const Fill& fill) { fills_.push_back(fill); }
     void AddBorder(const Border& border) { borders_.push_back(border); }
     void AddXf(const Xf& xf, bool cellXf) { (cellXf ? cellXfs_ : styleXfs_).push_back(xf); }
@@ -100,7 +100,7 @@ private:
     DWorkbook& workbook_;
     ColorResolver colors_;
     std::map<long, std::string> numFmts_;
-    std::vector<FontSpec> fonts_;
+    std::vector<FontDesc> fonts_;
     std::vector<Fill> fills_;
     std::vector<Border> borders_;
     std::vector<Xf> styleXfs_, cellXfs_;

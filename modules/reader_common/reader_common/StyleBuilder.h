@@ -14,7 +14,7 @@ namespace ssmod {
 constexpr unsigned long kNoColor = 0xFFFFFFFFUL;
 
 // A font as a file describes it; unset parts keep the library's defaults.
-struct FontSpec {
+struct FontDesc {
     std::string name;              // UTF-8; empty: no font named
     double points = -1;            // size in points; not given when not positive
     bool bold = false, italic = false, strike = false;
@@ -24,14 +24,14 @@ struct FontSpec {
 };
 
 // One border side: kind -1 when the file does not give the side.
-struct SideSpec {
+struct SideDesc {
     long kind = -1;                // a DBorderLine kind
     unsigned long color = kNoColor;
 };
 
-struct StyleSpec {
-    FontSpec font;
-    SideSpec left, right, top, bottom;
+struct StyleDesc {
+    FontDesc font;
+    SideDesc left, right, top, bottom;
     unsigned long fill = kNoColor;  // background colour of a filled cell
     long hAlign = 4;                // DCellAttr::GENERAL
     long vAlign = 9;                // DCellAttr::BOTTOM
@@ -47,9 +47,9 @@ public:
     explicit StyleBuilder(DWorkbook& workbook) : workbook_(workbook) {}
     // Adds the style under reader ID `id` (the ID cells carry; -1 for a named style without
     // one). Returns the style's index in the style list, or -1 when the manager refused it.
-    long Add(const StyleSpec& spec, long id);
+    long Add(const StyleDesc& desc, long id);
     // The text attribute of a font (for rich-text runs), as its index in the text-attribute list.
-    long TextAttr(const FontSpec& font);
+    long TextAttr(const FontDesc& font);
 
 private:
     long FontIndex(const std::string& name);

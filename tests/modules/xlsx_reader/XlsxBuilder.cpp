@@ -81,7 +81,7 @@ std::string XlsxBuilder::Build() const {
     std::string sheetList;
     int id = 0;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        const SheetSpec& s = sheets[i];
+        const SheetDesc& s = sheets[i];
         std::string part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
         std::string rid = "rId" + std::to_string(++id);
         wbRels += Rel(rid, RelType("worksheet"), "worksheets/sheet" + std::to_string(i + 1) + ".xml");

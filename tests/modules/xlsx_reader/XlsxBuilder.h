@@ -17,7 +17,7 @@ struct RelatedPart {
     std::vector<RelatedPart> related;
 };
 
-struct SheetSpec {
+struct SheetDesc {
     std::string name;
     std::string body;   // the content of <worksheet>: sheetData and the rest
     std::string state;  // "", "hidden"
@@ -36,7 +36,7 @@ struct XlsxBuilder {
     std::string styles;                 // content of <styleSheet>; empty: no part
     std::string theme;                  // whole theme part; empty: none
     std::string core;                   // content of <cp:coreProperties>; empty: none
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetDesc> sheets;
     std::vector<std::pair<std::string, std::string>> extraParts;  // name, content
     std::string extraWorkbookRels;      // more <Relationship> elements of the workbook
 
